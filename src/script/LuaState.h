@@ -1,0 +1,64 @@
+#pragma once
+// RAII ownership of one interpreter, with a memory cap and a cancel check.
+//
+// Debian's Lua 5.2 is a C build: errors are longjmps that skip C++
+// destructors, so objects with destructors live in frames outside lua_pcall.
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// Counts an interpreter's bytes; allocation beyond the limit fails, which Lua
+// reports as "not enough memory". limit 0 means no cap.
+struct LuaMemoryBudget
+{
+    size_t limit = 0;
+    size_t used = 0;
+};
+
+struct LuaStateCloser
+{
+    void operator()(lua_State* L) const;
+};
+
+class LuaState
+{
+public:
+    // cancel may be null. When it becomes true, the running script stops with
+    // the error "cancelled" at its next count hook.
+    LuaState(size_t memoryLimit, const std::atomic<bool>* cancel);
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    lua_State* get() const { return state.get(); }
+    explicit operator bool() const { return state != nullptr; }
+
+private:
+    // The budget must outlive the state, which frees through it on close.
+    std::unique_ptr<LuaMemoryBudget> budget;
+    std::unique_ptr<lua_State, LuaStateCloser> state;
+};
+
+// The message for a failed pcall whose error object is on top of the stack:
+// strings and numbers as they are, anything else "(error object is a X value)".
+std::string LuaErrorMessage(lua_State* L);
+
+// Raises the error "cancelled" from a host function or hook. Call it only
+// from frames that hold nothing with a destructor.
+int RaiseCancelled(lua_State* L);
+
+// Characters below 128 stay, every other character becomes an underscore.
+std::string ToScriptBytes(const wxString& text);
+
+// Decodes an interpreter message: the locale's 8-bit encoding, falling back to
+// ISO-8859-1 so that no message is lost.
+wxString MessageFromBytes(const std::string& bytes);

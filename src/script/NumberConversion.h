@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+// Truncates toward zero to a signed 64-bit integer and keeps the low 8 bits,
+// without clamping (256 -> 0, -1 -> 255, 255.9 -> 255). NaN, infinities and
+// numbers outside the signed 64-bit range give 0.
+uint8_t LowByte(double v);
+
+// Truncates toward zero to a 32-bit integer; NaN and out-of-range give 0.
+int32_t TruncToInt32(double v);

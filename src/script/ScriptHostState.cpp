@@ -1,0 +1,3 @@
+#include "script/ScriptHostState.h"
+
+ScriptHostState scriptHostState;
