@@ -12,9 +12,12 @@
 // read error.
 bool ReadFileBytes(const wxString& path, std::string& bytes);
 
-// Reads all of standard input.
+// Reads all of standard input. On Windows the caller must switch stdin to
+// binary mode first.
 bool ReadStdinBytes(std::string& bytes);
 
+// Never fails: bytes that are not valid in the encoding their mark selects
+// are read as ISO-8859-1, mark included. Embedded NULs are kept.
 wxString DecodeTextBytes(const std::string& bytes);
 
 // The lines of the text without their line ends. A final line end does not

@@ -1,0 +1,239 @@
+// tintlathe-render: the engine of the desktop program without its window,
+// for batch work, servers and CI. Same inputs, same bytes.
+
+#include "app/TextDecoding.h"
+#include "cli/RenderOptions.h"
+#include "output/ImageHandlers.h"
+#include "output/NumberedFileName.h"
+#include "output/SaveImage.h"
+#include "output/SequenceRange.h"
+#include "platform/Platform.h"
+#include "script/GenerationInputs.h"
+
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+enum ExitStatus
+{
+    kWritten = 0,
+    kScriptError = 1,
+    kFailed = 2,
+    kCancelled = 3,
+};
+
+std::atomic<bool> cancelRequested{false};
+
+extern "C" void OnInterrupt(int)
+{
+    cancelRequested.store(true);
+}
+
+void PrintError(const wxString& text)
+{
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+}
+
+// Sets the cancel flag when a frame outlives the time limit.
+class Watchdog
+{
+public:
+    Watchdog(double seconds, std::atomic<bool>& flag, std::atomic<bool>& fired)
+    {
+        if (seconds <= 0)
+            return;
+        thread = std::thread([this, seconds, &flag, &fired] {
+            std::unique_lock<std::mutex> lock(mutex);
+            const auto deadline = std::chrono::steady_clock::now()
+                                  + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+            if (!wake.wait_until(lock, deadline, [this] { return finished; }))
+            {
+                fired.store(true);
+                flag.store(true);
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        if (!thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    std::thread thread;
+};
+
+bool ReadScript(const wxString& path, wxString& text)
+{
+    std::string bytes;
+    const bool read = path == "-" ? ReadStdinBytes(bytes) : ReadFileBytes(path, bytes);
+    if (read)
+        text = ScriptTextFromBytes(bytes);
+    return read;
+}
+
+// Reports a finished save that failed; true when all is well.
+bool CheckSaved(const ImageSaver& saver)
+{
+    saver.WaitUntilReady();
+    const SaveOutcome& outcome = saver.GetLastOutcome();
+    if (!outcome.succeeded)
+        PrintError("cannot write the image file \"" + outcome.path + "\"");
+    return outcome.succeeded;
+}
+
+int Run(const RenderOptions& options)
+{
+    wxString script;
+    if (!ReadScript(options.scriptPath, script))
+    {
+        PrintError(options.scriptPath == "-" ? wxString("cannot read the script from standard input")
+                                             : "cannot read the script file \"" + options.scriptPath + "\"");
+        return kFailed;
+    }
+
+    const NumberedFileName outputName(options.output);
+    const NumberedFileName imageNames[2] = {NumberedFileName(options.imageA), NumberedFileName(options.imageB)};
+    const NumberedFileName tableName(options.table);
+
+    GenerationInputs inputs;
+    ImageSaver saver;
+    std::set<wxString> warned;
+    const bool progress = options.sequence && IsTerminal(stderr);
+    // The first frame is always rendered, as in the window, even when max <= min.
+    const int64_t frames = options.sequence
+                               ? std::max<int64_t>(1, int64_t(options.maxIndex) - options.minIndex)
+                               : 1;
+    bool scriptErrors = false;
+
+    int32_t index = options.sequence ? options.minIndex : options.index;
+    for (int64_t frame = 1;; ++frame)
+    {
+        GenerationSettings settings;
+        settings.scriptText = script;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.seqIndex = index;
+        settings.nt = NormalizedTime(index, options.minIndex, options.maxIndex);
+        settings.baseImageNames[0] = imageNames[0].NameFor(index);
+        settings.baseImageNames[1] = imageNames[1].NameFor(index);
+        settings.tableName = tableName.NameFor(index);
+        settings.cancel = &cancelRequested;
+        settings.memoryLimit = options.memoryLimitBytes;
+
+        std::atomic<bool> timedOut{false};
+        RenderResult result;
+        {
+            Watchdog watchdog(options.timeLimitSeconds, cancelRequested, timedOut);
+            result = inputs.Generate(settings);
+        }
+
+        for (int slot = 0; slot < 2; ++slot)
+            if (inputs.BaseImageMissing(slot) && warned.insert(settings.baseImageNames[slot]).second)
+                PrintError(wxString::Format("warning: base image %c \"", slot == 0 ? 'A' : 'B')
+                           + settings.baseImageNames[slot] + "\" cannot be read; its samples are magenta");
+        if (inputs.TableMissing() && settings.tableName != "None" && warned.insert(settings.tableName).second)
+            PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
+
+        if (result.cancelled || cancelRequested.load())
+        {
+            if (progress)
+                std::fputc('\n', stderr);
+            PrintError(timedOut.load() ? wxString::Format("cancelled: the frame at index %d ran longer than %g s",
+                                                          index, options.timeLimitSeconds)
+                                       : wxString::Format("cancelled at index %d", index));
+            CheckSaved(saver);
+            return kCancelled;
+        }
+        if (!result.pixels.data)
+        {
+            PrintError(result.messageText);
+            return kFailed;
+        }
+        if (result.scriptError)
+        {
+            scriptErrors = true;
+            if (progress)
+                std::fputc('\n', stderr);
+            std::fprintf(stderr, "%s", static_cast<const char*>(result.messageText.utf8_str()));
+            if (!result.messageText.EndsWith("\n"))
+                std::fputc('\n', stderr);
+        }
+
+        // The image takes the buffer over and frees it.
+        const int32_t width = result.pixels.width;
+        const int32_t height = result.pixels.height;
+        wxImage image(width, height, result.pixels.data.release(), false);
+        if (!CheckSaved(saver))
+            return kFailed;
+        saver.SaveImage(&image, outputName.NameFor(index));
+        if (progress)
+            std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
+
+        if (!options.sequence || int64_t(index) + 1 >= options.maxIndex)
+            break;
+        ++index;
+    }
+    if (progress)
+        std::fputc('\n', stderr);
+    if (!CheckSaved(saver))
+        return kFailed;
+    return scriptErrors ? kScriptError : kWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk())
+    {
+        std::fprintf(stderr, "cannot initialise the wxWidgets library\n");
+        return kFailed;
+    }
+    // As in the desktop program: numbers follow the user's regional settings.
+    std::setlocale(LC_ALL, "");
+
+    RenderOptions options;
+    wxString message;
+    switch (ParseRenderOptions(argc, argv, options, message))
+    {
+    case ParseOutcome::Help:
+        return kWritten;
+    case ParseOutcome::Error:
+        PrintError(message);
+        return kFailed;
+    case ParseOutcome::Run:
+        break;
+    }
+
+    // The library's own messages (a failed image load) would repeat ours.
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    RegisterImageHandlers();
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    return Run(options);
+}

@@ -1,0 +1,108 @@
+#include "cli/RenderOptions.h"
+
+#include <wx/cmdline.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+const wxCmdLineEntryDesc kOptions[] = {
+    {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_OPTION, "o", "output", "output template, numbered per index (default Samples/output0000.png)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "width", "image width, 16..16384 (default 256)", wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "height", "image height, 16..16384 (default 256)", wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "index", "sequence index (default 0)", wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "min", "first index of the sequence (default 0)", wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "max", "end index of the sequence, not rendered (default 100)",
+     wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "sequence", "render and save every index from min to max-1",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "image-a", "base image A template, or None", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "image-b", "base image B template, or None", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "table", "table file template (default Samples/table.txt)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "time-limit", "abort a frame whose script runs longer (seconds)",
+     wxCMD_LINE_VAL_DOUBLE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB)",
+     wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+bool ReadInt32(const wxCmdLineParser& parser, const char* name, int32_t& value, wxString& message)
+{
+    long number = 0;
+    if (!parser.Found(name, &number))
+        return true;
+    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
+    {
+        message = wxString::Format("--%s: %ld is outside the 32-bit range", name, number);
+        return false;
+    }
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+}  // namespace
+
+ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
+{
+    wxCmdLineParser parser(kOptions, argc, argv);
+    parser.SetLogo("tintlathe-render: renders a Tintlathe script to image files without a window.\n"
+                   "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
+                   "2 usage error, unreadable script or unwritable output; 3 cancelled.");
+    switch (parser.Parse(false))
+    {
+    case -1:
+        parser.Usage();
+        return ParseOutcome::Help;
+    case 0:
+        break;
+    default:
+        message = "invalid command line (see tintlathe-render --help)";
+        return ParseOutcome::Error;
+    }
+
+    options.scriptPath = parser.GetParam(0);
+    parser.Found("output", &options.output);
+    parser.Found("image-a", &options.imageA);
+    parser.Found("image-b", &options.imageB);
+    parser.Found("table", &options.table);
+    options.sequence = parser.Found("sequence");
+    if (!ReadInt32(parser, "width", options.width, message) || !ReadInt32(parser, "height", options.height, message)
+        || !ReadInt32(parser, "index", options.index, message) || !ReadInt32(parser, "min", options.minIndex, message)
+        || !ReadInt32(parser, "max", options.maxIndex, message))
+        return ParseOutcome::Error;
+    options.width = std::clamp(options.width, kMinImageSize, kMaxImageSize);
+    options.height = std::clamp(options.height, kMinImageSize, kMaxImageSize);
+
+    double seconds = 0;
+    if (parser.Found("time-limit", &seconds))
+    {
+        if (!(seconds > 0))
+        {
+            message = "--time-limit must be a positive number of seconds";
+            return ParseOutcome::Error;
+        }
+        options.timeLimitSeconds = seconds;
+    }
+    long mebibytes = 0;
+    if (parser.Found("memory-limit", &mebibytes))
+    {
+        if (mebibytes <= 0 || static_cast<unsigned long>(mebibytes) > (std::numeric_limits<size_t>::max() >> 20))
+        {
+            message = "--memory-limit must be a positive number of MiB";
+            return ParseOutcome::Error;
+        }
+        options.memoryLimitBytes = static_cast<size_t>(mebibytes) << 20;
+    }
+    if (options.output.empty())
+    {
+        message = "--output must name a file";
+        return ParseOutcome::Error;
+    }
+    return ParseOutcome::Run;
+}

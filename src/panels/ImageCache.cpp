@@ -1,0 +1,83 @@
+#include "panels/ImageCache.h"
+
+#include <wx/filename.h>
+
+wxImage* ImageCache::Load(const wxString& name)
+{
+    if (name == "None" || name.empty())
+        return nullptr;
+    for (int i = 0; i < kSlots; ++i)
+        if (names[i] == name && images[i].IsOk())
+        {
+            ++useCounts[i];
+            return &images[i];
+        }
+
+    // Take the slots in turn, passing over the ones still held.
+    int slot = -1;
+    for (int step = 0; step < kSlots; ++step)
+    {
+        const int candidate = (nextSlot + step) % kSlots;
+        if (useCounts[candidate] == 0)
+        {
+            slot = candidate;
+            break;
+        }
+    }
+    if (slot < 0)
+        return nullptr;
+
+    // Only regular files: the image reader would happily open a directory.
+    if (!wxFileName::FileExists(name))
+        return nullptr;
+    ++fileLoads;
+    wxImage loaded;
+    if (!loaded.LoadFile(name, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+        return nullptr;
+    images[slot] = loaded;
+    names[slot] = name;
+    nextSlot = (slot + 1) % kSlots;
+    ++useCounts[slot];
+    return &images[slot];
+}
+
+void ImageCache::Release(const wxImage* image)
+{
+    const int slot = SlotOf(image);
+    if (slot >= 0 && useCounts[slot] > 0)
+        --useCounts[slot];
+}
+
+int32_t ImageCache::GetUseCount(const wxImage* image) const
+{
+    const int slot = SlotOf(image);
+    return slot >= 0 ? useCounts[slot] : 0;
+}
+
+int ImageCache::SlotOf(const wxImage* image) const
+{
+    if (image == nullptr)
+        return -1;
+    for (int i = 0; i < kSlots; ++i)
+        if (&images[i] == image)
+            return i;
+    return -1;
+}
+
+ImageCache& TheImageCache()
+{
+    static ImageCache cache;
+    return cache;
+}
+
+BaseImageView ViewOf(const wxImage* image)
+{
+    BaseImageView view;
+    if (image != nullptr && image->IsOk())
+    {
+        view.data = image->GetData();
+        view.width = image->GetWidth();
+        view.height = image->GetHeight();
+    }
+    return view;
+}

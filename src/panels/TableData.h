@@ -15,10 +15,10 @@
 class TableData
 {
 public:
-    // Does nothing when name equals the last name loaded. Otherwise empties
-    // the table and reads the file; lastName changes only on success, so a
-    // failed load is tried again next time. Returns false when the file could
-    // not be read (the table is then empty).
+    // Does nothing (and returns true) when name equals the last name loaded.
+    // Otherwise empties the table and reads the file. A failed load returns
+    // false, leaves the table empty and forgets the last name, so that it is
+    // tried again next time and a return to the earlier file reads it again.
     bool LoadTable(const wxString& name);
 
     // Replaces the rows with those parsed from already decoded text.

@@ -1,0 +1,52 @@
+#include "script/GenerationInputs.h"
+
+GenerationInputs::GenerationInputs(ImageCache& imageCache)
+    : cache(imageCache)
+{
+}
+
+GenerationInputs::~GenerationInputs()
+{
+    for (wxImage* image : baseImages)
+        cache.Release(image);
+}
+
+void GenerationInputs::RefreshBaseImages(const wxString names[2])
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (names[slot] == baseImageNames[slot] && baseImages[slot] != nullptr)
+            continue;
+        // The same failed name is tried again, as the file may have appeared.
+        cache.Release(baseImages[slot]);
+        baseImages[slot] = cache.Load(names[slot]);
+        baseImageNames[slot] = baseImages[slot] != nullptr ? names[slot] : wxString();
+        baseImageMissing[slot] = baseImages[slot] == nullptr && !names[slot].empty() && names[slot] != "None";
+    }
+}
+
+void GenerationInputs::RefreshTable(const wxString& name)
+{
+    tableMissing = !tableData.LoadTable(name);
+}
+
+RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
+{
+    RefreshBaseImages(settings.baseImageNames);
+    RefreshTable(settings.tableName);
+
+    RenderRequest request;
+    request.scriptText = settings.scriptText;
+    request.width = settings.width;
+    request.height = settings.height;
+    request.seqIndex = settings.seqIndex;
+    request.nt = settings.nt;
+    request.images[0] = ViewOf(baseImages[0]);
+    request.images[1] = ViewOf(baseImages[1]);
+    request.tableKeys = tableData.GetKeys().data();
+    request.tableValues = tableData.GetValues().data();
+    request.tableSize = tableData.GetKeys().size();
+    request.cancel = settings.cancel;
+    request.memoryLimit = settings.memoryLimit;
+    return RenderScript(request);
+}

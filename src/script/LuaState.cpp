@@ -1,0 +1,174 @@
+#include "script/LuaState.h"
+
+#include "script/HostFunctions.h"
+
+#include <wx/strconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+// Instructions between two looks at the cancel flag.
+constexpr int kHookCount = 1000;
+const char kCancelledMessage[] = "cancelled";
+
+void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    auto* context = static_cast<LuaStateContext*>(ud);
+    if (ptr == nullptr)
+        osize = 0;  // Lua passes the object type here for new blocks
+    if (nsize == 0)
+    {
+        std::free(ptr);
+        context->used -= osize;
+        return nullptr;
+    }
+    if (context->limit != 0 && nsize > osize)
+    {
+        const size_t growth = nsize - osize;
+        if (growth > context->limit || context->used > context->limit - growth)
+            return nullptr;
+    }
+    void* block = std::realloc(ptr, nsize);
+    if (block != nullptr)
+        context->used = context->used - osize + nsize;
+    return block;
+}
+
+int Panic(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "unprotected error in the script interpreter: %s\n",
+                 message != nullptr ? message : "(no message)");
+    return 0;  // Lua aborts after this
+}
+
+void CancelHook(lua_State* L, lua_Debug*)
+{
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    const auto* context = static_cast<const LuaStateContext*>(ud);
+    if (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed))
+    {
+        // Fire at every instruction from now on, so a script that catches the
+        // error with pcall is stopped again in the frame outside it.
+        lua_sethook(L, CancelHook, LUA_MASKCOUNT, 1);
+        RaiseCancelled(L);
+    }
+}
+
+struct PrepareArgs
+{
+    HostSet hostSet;
+    const std::string* scriptBytes;
+};
+
+int PrepareProtected(lua_State* L)
+{
+    const auto* args = static_cast<const PrepareArgs*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    luaL_openlibs(L);
+    if (args->hostSet == HostSet::PerPixel)
+        RegisterPixelHostFunctions(L);
+    else
+        RegisterSerialHostFunctions(L);
+    // Interned now, so raising it later needs no allocation.
+    lua_pushstring(L, kCancelledMessage);
+    lua_setfield(L, LUA_REGISTRYINDEX, "tintlathe.cancelled");
+
+    const std::string& text = *args->scriptBytes;
+    if (luaL_loadbuffer(L, text.data(), text.size(), text.c_str()) == LUA_OK)
+        lua_pcall(L, 0, LUA_MULTRET, 0);
+    lua_settop(L, 0);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(L, "script");
+    return 2;
+}
+
+}  // namespace
+
+void LuaStateCloser::operator()(lua_State* L) const
+{
+    lua_close(L);
+}
+
+LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel)
+    : context(new LuaStateContext)
+{
+    context->limit = memoryLimit;
+    context->cancel = cancel;
+    state.reset(lua_newstate(LimitedAlloc, context.get()));
+    if (!state)
+        return;
+    lua_atpanic(state.get(), Panic);
+    lua_sethook(state.get(), CancelHook, LUA_MASKCOUNT, kHookCount);
+}
+
+bool PrepareScript(lua_State* L, HostSet hostSet, const std::string& scriptBytes,
+                   std::string& errorText)
+{
+    PrepareArgs args{hostSet, &scriptBytes};
+    lua_settop(L, 0);
+    lua_pushcfunction(L, PrepareProtected);
+    lua_pushlightuserdata(L, &args);
+    if (lua_pcall(L, 1, 2, 0) != LUA_OK)
+    {
+        errorText = LuaErrorMessage(L);
+        lua_settop(L, 0);
+        return false;
+    }
+    return true;
+}
+
+std::string LuaErrorMessage(lua_State* L)
+{
+    switch (lua_type(L, -1))
+    {
+    case LUA_TSTRING:
+    {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        return std::string(text, length);
+    }
+    case LUA_TNUMBER:
+    {
+        // Formatted here: converting on the Lua side would allocate, which
+        // may fail unprotected when the interpreter is out of memory.
+        char text[64];
+        std::snprintf(text, sizeof(text), LUA_NUMBER_FMT, lua_tonumber(L, -1));
+        return text;
+    }
+    default:
+        return std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    }
+}
+
+int RaiseCancelled(lua_State* L)
+{
+    lua_pushstring(L, kCancelledMessage);
+    return lua_error(L);
+}
+
+std::string ToScriptBytes(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUint32 code = static_cast<wxUint32>((*it).GetValue());
+        bytes.push_back(code < 128 ? static_cast<char>(code) : '_');
+    }
+    return bytes;
+}
+
+wxString MessageFromBytes(const std::string& bytes)
+{
+    if (bytes.empty())
+        return wxString();
+    wxString text(bytes.data(), wxConvLibc, bytes.size());
+    if (text.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}

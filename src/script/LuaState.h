@@ -17,12 +17,14 @@ extern "C" {
 #include <memory>
 #include <string>
 
-// Counts an interpreter's bytes; allocation beyond the limit fails, which Lua
-// reports as "not enough memory". limit 0 means no cap.
-struct LuaMemoryBudget
+// Per-interpreter context reached through the allocator's user data: the
+// memory count (allocation beyond the limit fails, which Lua reports as "not
+// enough memory"; limit 0 means no cap) and the cancel flag the hook polls.
+struct LuaStateContext
 {
     size_t limit = 0;
     size_t used = 0;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct LuaStateCloser
@@ -43,10 +45,25 @@ public:
     explicit operator bool() const { return state != nullptr; }
 
 private:
-    // The budget must outlive the state, which frees through it on close.
-    std::unique_ptr<LuaMemoryBudget> budget;
+    // The context must outlive the state, which frees through it on close.
+    std::unique_ptr<LuaStateContext> context;
     std::unique_ptr<lua_State, LuaStateCloser> state;
 };
+
+enum class HostSet
+{
+    PerPixel,
+    WholeImage
+};
+
+// In a protected call: opens the standard libraries, registers the host set
+// as the global table C, loads the 8-bit script text and runs the chunk once
+// (neither outcome examined: a script that does not compile simply leaves
+// `script` undefined). On success the stack holds [globals, "script"], ready
+// for raw lookups of the function that never raise; returns false with the
+// error text when even that could not be done (out of memory).
+bool PrepareScript(lua_State* L, HostSet hostSet, const std::string& scriptBytes,
+                   std::string& errorText);
 
 // The message for a failed pcall whose error object is on top of the stack:
 // strings and numbers as they are, anything else "(error object is a X value)".

@@ -1,0 +1,90 @@
+#include "script/SerialMode.h"
+
+#include "script/LuaState.h"
+#include "script/NumberConversion.h"
+
+namespace
+{
+
+bool Cancelled(const RenderRequest& request)
+{
+    return request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed);
+}
+
+// Reads one channel table at stack index `channel` into the buffer. Anything
+// that is not a table, at either level, reads as zeros (the buffer is zeroed).
+// Raw reads and number conversions neither run Lua code nor allocate, so
+// nothing here can raise. Returns false when cancelled.
+bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& request,
+                 unsigned char* pixels)
+{
+    if (!lua_istable(L, channel))
+        return true;
+    const size_t width = static_cast<size_t>(request.width);
+    for (int32_t i = 1; i <= request.height; ++i)
+    {
+        if (Cancelled(request))
+            return false;
+        lua_rawgeti(L, channel, i);
+        if (lua_istable(L, -1))
+        {
+            unsigned char* out = pixels + (static_cast<size_t>(i - 1) * width) * 3 + offset;
+            for (int32_t j = 1; j <= request.width; ++j, out += 3)
+            {
+                lua_rawgeti(L, -1, j);
+                *out = LowByte(lua_tonumberx(L, -1, nullptr));
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+RenderResult RenderWholeImage(const RenderRequest& request)
+{
+    RenderResult result;
+    result.pixels = AllocatePixelBuffer(request.width, request.height);
+    if (!result.pixels.data)
+    {
+        result.messageText = wxString::Format("The image of %d x %d pixels is too large to allocate.",
+                                              request.width, request.height);
+        return result;
+    }
+
+    const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(true);
+    LuaState lua(limit, request.cancel);
+    std::string error;
+    if (!lua)
+        error = "not enough memory to start the script interpreter";
+    else if (PrepareScript(lua.get(), HostSet::WholeImage, ToScriptBytes(WrapSerialScript(request.scriptText)),
+                           error))
+    {
+        lua_State* L = lua.get();
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 1);
+        lua_pushnumber(L, request.width);
+        lua_pushnumber(L, request.height);
+        lua_pushnumber(L, request.seqIndex);
+        if (lua_pcall(L, 3, 3, 0) != LUA_OK)
+            error = LuaErrorMessage(L);
+        else
+        {
+            const int top = lua_gettop(L);
+            unsigned char* pixels = result.pixels.data.get();
+            // Blue first, as the results are popped from the top.
+            if (!ReadChannel(L, top, 2, request, pixels) || !ReadChannel(L, top - 1, 1, request, pixels)
+                || !ReadChannel(L, top - 2, 0, request, pixels))
+                error = "cancelled";
+        }
+    }
+    result.cancelled = Cancelled(request);
+    if (!error.empty())
+    {
+        result.messageText = MessageFromBytes(error);
+        result.scriptError = true;
+    }
+    return result;
+}

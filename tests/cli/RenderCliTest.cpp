@@ -1,0 +1,268 @@
+// tintlathe-render run as a user runs it, in a scratch working folder.
+
+#include "../imageio/ImageTestUtil.h"
+#include "output/ImageHandlers.h"
+#include "script/ScriptEngine.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+struct Outcome
+{
+    int status = -1;
+    std::string errors;
+};
+
+class RenderCli : public testing::Test
+{
+protected:
+    TempFolder folder;
+
+    void Write(const wxString& name, const std::string& text)
+    {
+        std::ofstream(folder.File(name).ToStdString(), std::ios::binary) << text;
+    }
+
+    // Runs the renderer in the scratch folder; arguments are shell text.
+    Outcome Run(const std::string& arguments, const std::string& prefix = "", const std::string& input = "/dev/null")
+    {
+        const std::string errorsPath = folder.File("stderr.txt").ToStdString();
+        const std::string command = "cd '" + folder.path.ToStdString() + "' && " + prefix + "'" TINTLATHE_RENDER "' "
+                                    + arguments + " 2>'" + errorsPath + "' <'" + input + "'";
+        Outcome outcome;
+        const int raw = std::system(command.c_str());
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream errors(errorsPath);
+        std::stringstream text;
+        text << errors.rdbuf();
+        outcome.errors = text.str();
+        wxRemoveFile(folder.File("stderr.txt"));
+        return outcome;
+    }
+
+    wxArrayString Files()
+    {
+        wxArrayString names;
+        wxDir dir(folder.path);
+        wxString name;
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
+            names.push_back(name);
+        names.Sort();
+        return names;
+    }
+
+    static const char* NoInputs() { return " --image-a None --image-b None --table None "; }
+};
+
+wxArrayString Strings(std::initializer_list<const char*> items)
+{
+    wxArrayString strings;
+    for (const char* item : items)
+        strings.push_back(item);
+    return strings;
+}
+
+}  // namespace
+
+TEST_F(RenderCli, OneRenderWritesTheNameForItsIndex)
+{
+    Write("s.txt", "return x, y, seqIndex\n");
+    const Outcome outcome = Run(std::string("s.txt -o out0000.png --width 20 --height 10 --index 3") + NoInputs());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(Files(), Strings({"out0003.png", "s.txt"}));
+    wxImage image(folder.File("out0003.png"));
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetWidth(), 20);
+    EXPECT_EQ(image.GetHeight(), 16);  // clamped to the smallest size
+    EXPECT_EQ(image.GetRed(5, 7), 5);
+    EXPECT_EQ(image.GetGreen(5, 7), 7);
+    EXPECT_EQ(image.GetBlue(5, 7), 3);
+}
+
+TEST_F(RenderCli, ScriptErrorIsReportedAndTheImageStillWritten)
+{
+    Write("s.txt", "if y >= 8 then error('lower half') end\nreturn 1, 2, 3\n");
+    const Outcome outcome = Run(std::string("s.txt -o e.png --width 16 --height 16") + NoInputs());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("]:2: lower half\n"), std::string::npos) << outcome.errors;
+    wxImage image(folder.File("e.png"));
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetBlue(0, 0), 3);
+}
+
+TEST_F(RenderCli, ReadsTheScriptFromStandardInputAndDecodesLikeOpen)
+{
+    // UTF-16 with a byte-order mark and CR LF line ends.
+    const std::string utf16("\xFF\xFE" "r\0e\0t\0u\0r\0n\0 \0" "9\0,\0 \0" "8\0,\0 \0" "7\0\r\0\n\0", 34);
+    Write("s16.txt", utf16);
+    for (const char* arguments : {"- -o in.png", "s16.txt -o in.png"})
+    {
+        const Outcome outcome = Run(arguments + std::string(NoInputs()), "", "s16.txt");
+        EXPECT_EQ(outcome.status, 0) << arguments << ": " << outcome.errors;
+        wxImage image(folder.File("in.png"));
+        ASSERT_TRUE(image.IsOk()) << arguments;
+        EXPECT_EQ(image.GetRed(3, 3), 9);
+        EXPECT_EQ(image.GetBlue(3, 3), 7);
+        wxRemoveFile(folder.File("in.png"));
+    }
+}
+
+TEST_F(RenderCli, UsageAndInputFaultsExitWithTwoAndWriteNothing)
+{
+    Write("s.txt", "return 1, 2, 3\n");
+    ASSERT_TRUE(wxMkdir(folder.File("dir")));
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"", "SCRIPT"},
+        {"s.txt --no-such-option", "no-such-option"},
+        {"s.txt --width wide", "width"},
+        {"s.txt --time-limit 0", "--time-limit"},
+        {"s.txt --memory-limit -5", "--memory-limit"},
+        {"missing.txt", "cannot read the script file \"missing.txt\""},
+        {"dir", "cannot read the script file \"dir\""},
+        {"s.txt -o nofolder/x.png", "cannot write the image file \"nofolder/x.png\""},
+        {"s.txt -o dir", "cannot write the image file \"dir\""},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = Run(std::string(c.arguments) + NoInputs());
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << c.arguments << ": " << outcome.errors;
+        EXPECT_EQ(Files(), Strings({"s.txt"})) << c.arguments;
+    }
+}
+
+TEST_F(RenderCli, SequenceSavesMinToMaxMinusOne)
+{
+    Write("s.txt", "return seqIndex, nt * 300, 0\n");
+    const Outcome outcome = Run(std::string("s.txt --sequence --min 2 --max 5 -o f0000.png") + NoInputs());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");  // no progress line without a terminal
+    EXPECT_EQ(Files(), Strings({"f0002.png", "f0003.png", "f0004.png", "s.txt"}));
+    for (int index = 2; index < 5; ++index)
+    {
+        wxImage image(folder.File(wxString::Format("f%04d.png", index)));
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetRed(0, 0), index);
+        EXPECT_EQ(image.GetGreen(0, 0), (index - 2) * 100);
+    }
+}
+
+TEST_F(RenderCli, SequenceWithoutRangeSavesTheFirstFrameOnly)
+{
+    Write("s.txt", "return seqIndex, 0, 0\n");
+    const Outcome outcome = Run(std::string("s.txt --sequence --min 5 --max 5 -o img0010.png") + NoInputs());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(Files(), Strings({"img0015.png", "s.txt"}));
+}
+
+TEST_F(RenderCli, PercentSignsInTemplatesAreLiteral)
+{
+    Write("s.txt", "return 1, 2, 3\n");
+    for (const char* name : {"100%.png", "%s%n.png", "%99999d.png"})
+    {
+        const Outcome outcome = Run(std::string("s.txt -o '") + name + "'" + NoInputs());
+        EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.errors;
+        EXPECT_TRUE(wxFileExists(folder.File(name))) << name;
+    }
+}
+
+TEST_F(RenderCli, TimeLimitAndInterruptCancelWithoutWriting)
+{
+    Write("loop.txt", "while true do end\n");
+    Outcome outcome = Run(std::string("loop.txt -o c.png --time-limit 0.3") + NoInputs());
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_NE(outcome.errors.find("cancelled: the frame at index 0 ran longer than 0.3 s"), std::string::npos)
+        << outcome.errors;
+    outcome = Run(std::string("loop.txt -o c.png") + NoInputs(), "timeout --preserve-status -s INT 0.5 ");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_NE(outcome.errors.find("cancelled at index 0"), std::string::npos) << outcome.errors;
+    // A sequence keeps the frames finished before the cancel.
+    Write("slow.txt", "if seqIndex == 2 then while true do end end\nreturn 1, 1, 1\n");
+    outcome = Run(std::string("slow.txt --sequence --max 4 -o q0000.png --time-limit 0.5") + NoInputs());
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(Files(), Strings({"loop.txt", "q0000.png", "q0001.png", "slow.txt"}));
+}
+
+TEST_F(RenderCli, MemoryLimitTurnsRunawayGrowthIntoAScriptError)
+{
+    Write("grow.txt", "local t = {} while true do t[#t + 1] = {} end\n");
+    const Outcome outcome = Run(std::string("grow.txt -o m.png --memory-limit 16") + NoInputs());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("not enough memory"), std::string::npos) << outcome.errors;
+    EXPECT_TRUE(wxFileExists(folder.File("m.png")));
+}
+
+TEST_F(RenderCli, MissingInputsAreWarnedAbout)
+{
+    Write("s.txt", "return C.GetRGB(0, 0, 0, 0)\n");
+    const Outcome outcome = Run("s.txt -o w.png --image-a nothere.png --image-b None --table nothere.txt");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.errors.find("warning: base image A \"nothere.png\""), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("warning: table file \"nothere.txt\""), std::string::npos) << outcome.errors;
+    wxImage image(folder.File("w.png"));
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(0, 0), 255);
+    EXPECT_EQ(image.GetGreen(0, 0), 0);
+}
+
+TEST_F(RenderCli, WritesTheSameBytesAsTheEngine)
+{
+    // Whole-image and per-pixel scripts against a base image: the file holds
+    // exactly what the engine returns for the same request.
+    const wxImage base = PatternImage(40, 30, 11);
+    ASSERT_TRUE(base.SaveFile(folder.File("base.png"), wxBITMAP_TYPE_PNG));
+    const char* scripts[] = {
+        "local r, g, b = C.GetRGBNormal(0, nx * 1.5, ny, 1)\nreturn r + nt * 50, g * 3.7, b - x",
+        "-- SERIAL\nfor i = 1, height do for j = 1, width do r[i][j] = i * j g[i][j] = C.BytesToShortLE(j, 1) "
+        "end end return r, g, b",
+    };
+    for (const char* script : scripts)
+    {
+        Write("s.txt", script);
+        const Outcome outcome = Run("s.txt -o same.png --width 33 --height 21 --index 7 --min 2 --max 9 "
+                                    "--image-a base.png --image-b None --table None");
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        wxImage written(folder.File("same.png"));
+        ASSERT_TRUE(written.IsOk());
+
+        RenderRequest request;
+        request.scriptText = wxString(script) + "\n";
+        request.width = 33;
+        request.height = 21;
+        request.seqIndex = 7;
+        request.nt = 5.0f / 7.0f;
+        request.images[0] = {base.GetData(), 40, 30};
+        const RenderResult expected = RenderScript(request);
+        ASSERT_EQ(expected.messageText, "");
+        EXPECT_EQ(0, memcmp(written.GetData(), expected.pixels.data.get(), 33 * 21 * 3)) << script;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 1;
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    RegisterImageHandlers();
+    return RUN_ALL_TESTS();
+}

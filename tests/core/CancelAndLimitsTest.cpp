@@ -1,0 +1,110 @@
+#include "RenderTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+// Sets the flag a moment after the render has started.
+class DelayedCancel
+{
+public:
+    explicit DelayedCancel(std::atomic<bool>& flag)
+        : thread([&flag] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              flag.store(true);
+          })
+    {
+    }
+    ~DelayedCancel() { thread.join(); }
+
+private:
+    std::thread thread;
+};
+
+RenderResult RenderCancelled(const wxString& body, std::vector<unsigned char>* image = nullptr)
+{
+    std::atomic<bool> cancel{false};
+    RenderRequest request = MakeRequest(body, 8, 8);
+    if (image != nullptr)
+    {
+        request.images[0].data = image->data();
+        request.images[0].width = 4;
+        request.images[0].height = 4;
+    }
+    request.cancel = &cancel;
+    DelayedCancel canceller(cancel);
+    return RenderScript(request);
+}
+
+}  // namespace
+
+TEST(CancelAndLimits, CancelStopsRunawayScripts)
+{
+    std::vector<unsigned char> image(4 * 4 * 3, 100);
+    const char* bodies[] = {
+        "while true do end",
+        // A script that catches the cancel error is stopped again outside.
+        "while true do pcall(function() while true do end end) end",
+        // Long C calls poll the flag too.
+        "return C.GetRGBQuad(0, 0, 0, 1e9, 0, 0, 1e9, 1e9, 1e9)",
+        "return C.GetRGBQuad(0, 0, 0, 1e9, 3, 2, 1e9, 1e9, 1e9)",
+        "-- SERIAL\nwhile true do end",
+        "-- SERIAL\nlocal t = {} for i = 1, 1e12 do t[i % 1000 + 1] = i end",
+    };
+    for (const char* body : bodies)
+    {
+        RenderResult result = RenderCancelled(body, &image);
+        EXPECT_TRUE(result.cancelled) << body;
+        EXPECT_TRUE(result.scriptError) << body;
+        const auto lines = MessageLines(result);
+        ASSERT_FALSE(lines.empty()) << body;
+        for (const auto& line : lines)
+            EXPECT_EQ(line, "cancelled") << body;
+    }
+}
+
+TEST(CancelAndLimits, FlagSetBeforehandStopsAtOnce)
+{
+    std::atomic<bool> cancel{true};
+    RenderRequest request = MakeRequest("return 1, 2, 3", 16, 16);
+    request.cancel = &cancel;
+    RenderResult result = RenderScript(request);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(MessageLines(result), (std::vector<wxString>{"cancelled", "cancelled", "cancelled", "cancelled"}));
+}
+
+TEST(CancelAndLimits, GrowingTableMeetsTheMemoryCap)
+{
+    const char* bodies[] = {
+        "local t = {} while true do t[#t + 1] = {} end",
+        "local s = 'x' while true do s = s .. s end",
+        "-- SERIAL\nlocal t = {} while true do t[#t + 1] = {1, 2, 3} end",
+    };
+    for (const char* body : bodies)
+    {
+        RenderRequest request = MakeRequest(body, 2, 4);
+        request.memoryLimit = 32u << 20;
+        RenderResult result = RenderScript(request);
+        EXPECT_FALSE(result.cancelled);
+        const auto lines = MessageLines(result);
+        ASSERT_FALSE(lines.empty()) << body;
+        for (const auto& line : lines)
+            EXPECT_NE(line.find("not enough memory"), wxString::npos) << body << ": " << line;
+    }
+}
+
+TEST(CancelAndLimits, CapTooSmallForTheLibrariesIsAMessageNotACrash)
+{
+    for (const char* body : {"return 1, 2, 3", "-- SERIAL\nreturn r, g, b"})
+    {
+        RenderRequest request = MakeRequest(body, 4, 4);
+        request.memoryLimit = 2048;
+        RenderResult result = RenderScript(request);
+        EXPECT_TRUE(result.scriptError) << body;
+        EXPECT_NE(result.messageText.find("not enough memory"), wxString::npos) << result.messageText;
+    }
+}

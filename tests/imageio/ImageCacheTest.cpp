@@ -1,0 +1,133 @@
+#include "ImageTestUtil.h"
+#include "panels/ImageCache.h"
+
+#include <wx/ffile.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(ImageCache, NoneAndEmptyAndMissingGiveNoImage)
+{
+    ImageCache cache;
+    EXPECT_EQ(cache.Load("None"), nullptr);
+    EXPECT_EQ(cache.Load(""), nullptr);
+    EXPECT_EQ(cache.Load("/no/such/file.png"), nullptr);
+    EXPECT_EQ(cache.GetFileLoads(), 0);  // "None" and a missing file touch no reader
+    EXPECT_EQ(cache.GetNextSlot(), 0);
+}
+
+TEST(ImageCache, SameNameIsServedOnceWithTwoHolders)
+{
+    TempFolder folder;
+    ASSERT_TRUE(PatternImage(4, 3, 1).SaveFile(folder.File("a.png"), wxBITMAP_TYPE_PNG));
+    ImageCache cache;
+    wxImage* first = cache.Load(folder.File("a.png"));
+    wxImage* second = cache.Load(folder.File("a.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(cache.GetUseCount(first), 2);
+    EXPECT_EQ(cache.GetFileLoads(), 1);
+    EXPECT_EQ(first->GetWidth(), 4);
+    EXPECT_EQ(first->GetRed(2, 1), 21);
+    cache.Release(first);
+    cache.Release(second);
+    EXPECT_EQ(cache.GetUseCount(first), 0);
+    // Released images stay loaded and are served again without a read.
+    EXPECT_EQ(cache.Load(folder.File("a.png")), first);
+    EXPECT_EQ(cache.GetFileLoads(), 1);
+}
+
+TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* name;
+        wxBitmapType type;
+    } files[] = {
+        {"p.png", wxBITMAP_TYPE_PNG},
+        {"j.jpg", wxBITMAP_TYPE_JPEG},
+        {"b.bmp", wxBITMAP_TYPE_BMP},
+        {"t.tif", wxBITMAP_TYPE_TIFF},
+        {"png-named.dat", wxBITMAP_TYPE_PNG},
+    };
+    ImageCache cache;
+    for (const auto& f : files)
+    {
+        ASSERT_TRUE(PatternImage(8, 8, 3).SaveFile(folder.File(f.name), f.type)) << f.name;
+        wxImage* image = cache.Load(folder.File(f.name));
+        ASSERT_NE(image, nullptr) << f.name;
+        EXPECT_EQ(image->GetHeight(), 8) << f.name;
+    }
+}
+
+TEST(ImageCache, GarbageAndDirectoriesGiveNoImageAndKeepTheRing)
+{
+    TempFolder folder;
+    wxFFile garbage(folder.File("garbage.png"), "wb");
+    garbage.Write("not an image at all", 19);
+    garbage.Close();
+    ImageCache cache;
+    EXPECT_EQ(cache.Load(folder.File("garbage.png")), nullptr);
+    EXPECT_EQ(cache.Load(folder.path), nullptr);
+    EXPECT_EQ(cache.GetNextSlot(), 0);
+}
+
+TEST(ImageCache, HeldSlotIsNeverRefilled)
+{
+    TempFolder folder;
+    std::vector<wxString> names;
+    for (int i = 0; i < ImageCache::kSlots + 3; ++i)
+    {
+        names.push_back(folder.File(wxString::Format("img%03d.png", i)));
+        ASSERT_TRUE(PatternImage(2, 2, i).SaveFile(names.back(), wxBITMAP_TYPE_PNG));
+    }
+    ImageCache cache;
+    // Slot 0 stays held; every other image is released at once.
+    wxImage* held = cache.Load(names[0]);
+    ASSERT_NE(held, nullptr);
+    for (int i = 1; i < ImageCache::kSlots + 3; ++i)
+    {
+        wxImage* image = cache.Load(names[i]);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_NE(image, held) << "image " << i << " went into the held slot";
+        EXPECT_EQ(image->GetBlue(0, 0), i) << i;
+        cache.Release(image);
+    }
+    EXPECT_EQ(held->GetBlue(0, 0), 0);
+    EXPECT_EQ(cache.GetUseCount(held), 1);
+    // The held image is still served by name without a read.
+    const int64_t reads = cache.GetFileLoads();
+    EXPECT_EQ(cache.Load(names[0]), held);
+    EXPECT_EQ(cache.GetFileLoads(), reads);
+}
+
+TEST(ImageCache, AllSlotsHeldRefusesInsteadOfOverwriting)
+{
+    TempFolder folder;
+    ImageCache cache;
+    for (int i = 0; i <= ImageCache::kSlots; ++i)
+    {
+        const wxString name = folder.File(wxString::Format("h%03d.png", i));
+        ASSERT_TRUE(PatternImage(2, 2, i).SaveFile(name, wxBITMAP_TYPE_PNG));
+        wxImage* image = cache.Load(name);
+        if (i < ImageCache::kSlots)
+            EXPECT_NE(image, nullptr);
+        else
+            EXPECT_EQ(image, nullptr);
+    }
+}
+
+TEST(ImageCache, ViewExposesRgbLayout)
+{
+    wxImage image = PatternImage(3, 2, 5);
+    const BaseImageView view = ViewOf(&image);
+    ASSERT_TRUE(view.Present());
+    EXPECT_EQ(view.width, 3);
+    EXPECT_EQ(view.height, 2);
+    // Pixel (2, 1) at byte (1 * 3 + 2) * 3.
+    EXPECT_EQ(view.data[(1 * 3 + 2) * 3 + 0], 25);
+    EXPECT_EQ(view.data[(1 * 3 + 2) * 3 + 1], 10);
+    EXPECT_FALSE(ViewOf(nullptr).Present());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide store of 128 loaded images through which base images are
+// loaded and released. An image handed out by Load stays unchanged until it
+// is released: a slot that is still held is never refilled.
+
+#include "script/ScriptHostState.h"
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+class ImageCache
+{
+public:
+    static constexpr int kSlots = 128;
+
+    // The named image, from a slot that holds it or freshly read from the
+    // file (any registered format). Null for "None", an empty name, or a file
+    // that cannot be read; also when every slot is held. The pointer stays
+    // valid as long as the cache.
+    wxImage* Load(const wxString& name);
+    // Gives back one hold on an image that Load returned; null is ignored.
+    void Release(const wxImage* image);
+
+    int32_t GetUseCount(const wxImage* image) const;
+    int32_t GetNextSlot() const { return nextSlot; }
+    // How many file reads Load has made (a served name reads nothing).
+    int64_t GetFileLoads() const { return fileLoads; }
+
+private:
+    int SlotOf(const wxImage* image) const;
+
+    wxImage images[kSlots];
+    wxString names[kSlots];
+    int32_t useCounts[kSlots] = {};
+    int32_t nextSlot = 0;
+    int64_t fileLoads = 0;
+};
+
+// The one cache of the program.
+ImageCache& TheImageCache();
+
+// The engine's read-only view of an image's RGB pixels; empty for null.
+BaseImageView ViewOf(const wxImage* image);

@@ -1,0 +1,11 @@
+#pragma once
+// The few calls that differ between operating systems.
+
+#include <cstdint>
+#include <cstdio>
+
+// Installed physical memory in bytes, or 0 when it cannot be told.
+uint64_t PhysicalMemoryBytes();
+
+// Whether the stream is attached to a terminal (for progress lines).
+bool IsTerminal(FILE* stream);

@@ -1,0 +1,59 @@
+#pragma once
+// The display-free part of a generation, shared by the window and the
+// headless renderer so both give the same bytes for the same inputs: resolve
+// the base images and table for the sequence index, then run the engine.
+
+#include "panels/ImageCache.h"
+#include "panels/TableData.h"
+#include "script/ScriptEngine.h"
+
+#include <wx/string.h>
+
+// Everything a generation reads, already resolved to names for one index.
+struct GenerationSettings
+{
+    wxString scriptText;
+    int32_t width = 256;
+    int32_t height = 256;
+    int32_t seqIndex = 0;
+    float nt = 0.0f;
+    wxString baseImageNames[2];
+    wxString tableName;
+    const std::atomic<bool>* cancel = nullptr;
+    size_t memoryLimit = 0;
+};
+
+class GenerationInputs
+{
+public:
+    explicit GenerationInputs(ImageCache& cache = TheImageCache());
+    ~GenerationInputs();
+    GenerationInputs(const GenerationInputs&) = delete;
+    GenerationInputs& operator=(const GenerationInputs&) = delete;
+
+    // For each slot whose name differs from the one loaded last, gives the old
+    // image back to the cache and loads the new one. After a failed load the
+    // slot holds no image and no name, so the load is tried again next time
+    // and switching back to the earlier file reads it again.
+    void RefreshBaseImages(const wxString names[2]);
+    // Reloads the table only when the name changed (or the last load failed).
+    void RefreshTable(const wxString& name);
+
+    const wxImage* GetBaseImage(int slot) const { return baseImages[slot]; }
+    const wxString& GetBaseImageName(int slot) const { return baseImageNames[slot]; }
+    const TableData& GetTableData() const { return tableData; }
+    // Whether the last refresh wanted a file it could not read.
+    bool BaseImageMissing(int slot) const { return baseImageMissing[slot]; }
+    bool TableMissing() const { return tableMissing; }
+
+    // Refreshes the inputs for the settings, then renders.
+    RenderResult Generate(const GenerationSettings& settings);
+
+private:
+    ImageCache& cache;
+    wxImage* baseImages[2] = {nullptr, nullptr};
+    wxString baseImageNames[2];
+    bool baseImageMissing[2] = {false, false};
+    TableData tableData;
+    bool tableMissing = false;
+};

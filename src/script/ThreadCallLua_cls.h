@@ -1,0 +1,65 @@
+#pragma once
+// One horizontal band of a per-pixel render, on its own thread with its own
+// interpreter. Detached: it deletes itself when its thread ends, after it has
+// set its completion flag, so the driver never touches it after Run.
+
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Everything one band needs. Rows first <= y < end of a width x height image.
+struct BandJob
+{
+    const std::string* script = nullptr;  // wrapped, 8-bit
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t first = 0;
+    int32_t end = 0;
+    int32_t seqIndex = 0;
+    float nt = 0.0f;
+    unsigned char* pixels = nullptr;  // the whole PixelBuffer
+    size_t memoryLimit = 0;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Evaluates `script` for every pixel of the band. Stops at the first failing
+// call and leaves the interpreter's message (8-bit) in errorText.
+void RenderBand(const BandJob& job, std::string& errorText);
+
+class ThreadCallLua_cls : public wxThread
+{
+public:
+    ThreadCallLua_cls();
+    ~ThreadCallLua_cls() override;
+
+    // Stores the band and creates the thread (not yet running) through
+    // createWorker, or Create when that is null. False when the thread could
+    // not be created; the caller then still owns the object.
+    bool SetUp(std::atomic<unsigned char>* done, const std::string& wrappedScript,
+               int32_t width, int32_t height, int32_t first, int32_t end,
+               int32_t seqIndex, float nt, unsigned char* pixels, std::string* errorText,
+               size_t memoryLimit, const std::atomic<bool>* cancel,
+               bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr);
+
+    int32_t GetFirstRow() const { return first; }
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    std::atomic<unsigned char>* done = nullptr;
+    std::string script;
+    std::string* errorText = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t first = 0;
+    int32_t end = 0;
+    int32_t seqIndex = 0;
+    float nt = 0.0f;
+    unsigned char* pixels = nullptr;
+    size_t memoryLimit = 0;
+    const std::atomic<bool>* cancel = nullptr;
+};
