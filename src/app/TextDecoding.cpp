@@ -1,5 +1,7 @@
 #include "app/TextDecoding.h"
 
+#include "platform/Platform.h"
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -143,6 +145,7 @@ bool ReadFileBytes(const wxString& path, std::string& bytes)
 
 bool ReadStdinBytes(std::string& bytes)
 {
+    SetStdinBinary();
     bytes.clear();
     std::vector<char> chunk(readChunk);
     for (;;)

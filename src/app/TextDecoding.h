@@ -12,8 +12,7 @@
 // read error.
 bool ReadFileBytes(const wxString& path, std::string& bytes);
 
-// Reads all of standard input. On Windows the caller must switch stdin to
-// binary mode first.
+// Reads all of standard input (switched to binary mode first).
 bool ReadStdinBytes(std::string& bytes);
 
 // Never fails: bytes that are not valid in the encoding their mark selects

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -14,6 +15,11 @@ uint64_t PhysicalMemoryBytes()
 bool IsTerminal(FILE* stream)
 {
     return _isatty(_fileno(stream)) != 0;
+}
+
+void SetStdinBinary()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
 }
 
 #else
@@ -31,5 +37,9 @@ uint64_t PhysicalMemoryBytes()
 bool IsTerminal(FILE* stream)
 {
     return isatty(fileno(stream)) != 0;
+}
+
+void SetStdinBinary()
+{
 }
 #endif

@@ -9,3 +9,6 @@ uint64_t PhysicalMemoryBytes();
 
 // Whether the stream is attached to a terminal (for progress lines).
 bool IsTerminal(FILE* stream);
+
+// Reads standard input as bytes, without newline translation.
+void SetStdinBinary();

@@ -431,7 +431,7 @@ Rgb AverageQuad(const BaseImageView& img, const Quad& q, const ScriptHostState& 
     const float right = EdgeLength(q.x[1], q.y[1], q.x[3], q.y[3]);
     const float bottom = EdgeLength(q.x[2], q.y[2], q.x[3], q.y[3]);
     const int64_t cols = std::max(SampleCount(top), SampleCount(right));
-    const int64_t rows = std::max(SampleCount(left), SampleCount(bottom));
+    const int64_t rows = std::max(SampleCount(left), SampleCount(right));
     // A region too small to hold a sample is sampled at its first corner.
     if (rows == 0 || cols == 0)
         return SampleBilinear(img, q.x[0], q.y[0]);

@@ -356,6 +356,26 @@ TEST_F(HostFunctionsAverage, RotatedSquareGoesThroughTheQuadPath)
     EXPECT_EQ(GetRGBQuad(state, 0, turnedBack), MeanOfPixels(ramp, 0, 1, 10, 10, -1, 10));
 }
 
+TEST_F(HostFunctionsAverage, QuadSampleCountsFollowTheSides)
+{
+    // A 2 x 10 rectangle turned a quarter: rows come from the left and right
+    // sides (2), so the samples sit on columns 2 and 1 only.
+    const Quad narrow = MakeQuad(2, 0, 2, 10, 0, 0, 0, 10);
+    EXPECT_EQ(GetRGBQuad(state, 0, narrow), MeanOfPixels(ramp, 2, -1, 2, 0, 1, 10));
+
+    // Columns come from the longer of the top and right sides: here the top
+    // is 2 long and the right side 10, so the top edge gets 10 samples,
+    // y = 2 - 0.2 j.
+    const Quad wide = MakeQuad(0, 2, 0, 0, 10, 2, 10, 0);
+    double green = 0.0;
+    for (int j = 0; j < 10; ++j)
+        green += std::floor(7.0 * (2.0 - 0.2 * j));
+    const Rgb c = GetRGBQuad(state, 0, wide);
+    EXPECT_EQ(c.r, MeanOfPixels(ramp, 0, 1, 10, 0, 1, 1).r);
+    EXPECT_EQ(c.g, static_cast<int>(green / 10.0));
+    EXPECT_EQ(c.b, 200);
+}
+
 TEST_F(HostFunctionsAverage, MovedCornerUsesTheQuadAverage)
 {
     const Quad moved = MakeQuad(0, 0, 10, 0, 0, 10, 10.25f, 10.25f);

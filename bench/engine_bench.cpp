@@ -1,0 +1,109 @@
+// Prints the engine's throughput and how quickly a cancel takes effect.
+// Usage: engine_bench [repeats]
+
+#include "script/ScriptEngine.h"
+
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Best of `repeats` runs, in milliseconds.
+double TimeRender(const RenderRequest& request, int repeats, wxString& message)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i)
+    {
+        const auto start = Clock::now();
+        RenderResult result = RenderScript(request);
+        best = std::min(best, Milliseconds(Clock::now() - start));
+        message = result.messageText;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 1;
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+    // A synthetic 2048 x 2048 base image for the samplers.
+    const int32_t side = 2048;
+    std::vector<unsigned char> base(static_cast<size_t>(side) * side * 3);
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = static_cast<unsigned char>(i * 7 + i / 4096);
+
+    const struct
+    {
+        const char* name;
+        const char* script;
+        int32_t size;
+    } cases[] = {
+        {"gradient (default-like)", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b", 2048},
+        {"math-heavy", "local d = math.sqrt((nx-0.5)^2 + (ny-0.5)^2)\n"
+                       "return 128 + 127 * math.sin(d * 40 - nt * 6.28), d * 255, 255 - d * 255", 2048},
+        {"GetRGB wrap", "return C.GetRGB(0, x * 1.37, y * 0.73, 1)", 2048},
+        {"GetRGBNormal", "return C.GetRGBNormal(1, nx * 2, ny * 2, 1)", 2048},
+        {"GetRGBQuad 8x8 box", "return C.GetRGBQuad(0, x, y, x + 8, y, x, y + 8, x + 8, y + 8)", 512},
+        {"whole-image fill", "-- SERIAL\nfor i = 1, height do local ri = r[i] for j = 1, width do ri[j] = i + j end end\n"
+                             "return r, g, b", 1024},
+    };
+    std::printf("%-26s %7s %10s %12s\n", "script", "size", "best ms", "Mpixel/s");
+    for (const auto& c : cases)
+    {
+        RenderRequest request;
+        request.scriptText = c.script;
+        request.width = c.size;
+        request.height = c.size;
+        request.images[0] = {base.data(), side, side};
+        request.images[1] = {base.data(), side, side};
+        wxString message;
+        const double ms = TimeRender(request, repeats, message);
+        std::printf("%-26s %4dx%-4d %8.1f %12.2f%s\n", c.name, c.size, c.size, ms,
+                    double(c.size) * c.size / (ms * 1000.0), message.empty() ? "" : "  (script error!)");
+    }
+
+    // Cancel latency: from setting the flag to the render's return.
+    const char* runaway[] = {
+        "while true do end",
+        "return C.GetRGBQuad(0, 0, 0, 1e9, 0, 0, 1e9, 1e9, 1e9)",
+        "-- SERIAL\nwhile true do end",
+    };
+    for (const char* script : runaway)
+    {
+        std::atomic<bool> cancel{false};
+        RenderRequest request;
+        request.scriptText = script;
+        request.images[0] = {base.data(), side, side};
+        request.cancel = &cancel;
+        Clock::time_point flagged;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            flagged = Clock::now();
+            cancel.store(true);
+        });
+        RenderScript(request);
+        const auto returned = Clock::now();
+        canceller.join();
+        std::printf("cancel latency %-58s %8.2f ms\n", script, Milliseconds(returned - flagged));
+    }
+    return 0;
+}
