@@ -36,12 +36,11 @@ protected:
         std::ofstream(folder.File(name).ToStdString(), std::ios::binary) << text;
     }
 
-    // Runs the renderer in the scratch folder; arguments are shell text.
-    Outcome Run(const std::string& arguments, const std::string& prefix = "", const std::string& input = "/dev/null")
+    // Runs a shell line in the scratch folder, standard error captured.
+    Outcome Shell(const std::string& line)
     {
         const std::string errorsPath = folder.File("stderr.txt").ToStdString();
-        const std::string command = "cd '" + folder.path.ToStdString() + "' && " + prefix + "'" TINTLATHE_RENDER "' "
-                                    + arguments + " 2>'" + errorsPath + "' <'" + input + "'";
+        const std::string command = "cd '" + folder.path.ToStdString() + "' && { " + line + " ; } 2>'" + errorsPath + "'";
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -51,6 +50,12 @@ protected:
         outcome.errors = text.str();
         wxRemoveFile(folder.File("stderr.txt"));
         return outcome;
+    }
+
+    // Runs the renderer; arguments are shell text.
+    Outcome Run(const std::string& arguments, const std::string& prefix = "", const std::string& input = "/dev/null")
+    {
+        return Shell(prefix + "'" TINTLATHE_RENDER "' " + arguments + " <'" + input + "'");
     }
 
     wxArrayString Files()
@@ -163,6 +168,28 @@ TEST_F(RenderCli, SequenceSavesMinToMaxMinusOne)
         EXPECT_EQ(image.GetRed(0, 0), index);
         EXPECT_EQ(image.GetGreen(0, 0), (index - 2) * 100);
     }
+}
+
+TEST_F(RenderCli, SequenceShowsProgressOnATerminal)
+{
+    // script(1) gives the renderer a terminal; its output is the terminal's.
+    Write("s.txt", "return 0, 0, 0\n");
+    const std::string command = "'" TINTLATHE_RENDER "' s.txt --sequence --max 3 -o t0000.png" + std::string(NoInputs());
+    Shell("script -qefc \"" + command + "\" /dev/null > terminal.txt");
+    std::ifstream terminal(folder.File("terminal.txt").ToStdString());
+    std::stringstream text;
+    text << terminal.rdbuf();
+    EXPECT_NE(text.str().find("frame 3 of 3"), std::string::npos) << text.str();
+    EXPECT_TRUE(wxFileExists(folder.File("t0002.png")));
+}
+
+TEST_F(RenderCli, SequenceGoesOnAfterScriptErrors)
+{
+    Write("s.txt", "if seqIndex == 1 then error('odd frame') end\nreturn seqIndex, 0, 0\n");
+    const Outcome outcome = Run(std::string("s.txt --sequence --max 3 -o e0000.png") + NoInputs());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find(": odd frame"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(Files(), Strings({"e0000.png", "e0001.png", "e0002.png", "s.txt"}));
 }
 
 TEST_F(RenderCli, SequenceWithoutRangeSavesTheFirstFrameOnly)
