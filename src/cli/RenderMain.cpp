@@ -96,7 +96,7 @@ bool ReadScript(const wxString& path, wxString& text)
 }
 
 // Reports a finished save that failed; true when all is well.
-bool CheckSaved(const ImageSaver& saver)
+bool CheckSaved(ImageSaver& saver)
 {
     saver.WaitUntilReady();
     const SaveOutcome& outcome = saver.GetLastOutcome();

@@ -41,7 +41,7 @@ wxBitmapType ImageTypeForPath(const wxString& path)
 
 ThreadSave_cls::ThreadSave_cls(std::atomic<unsigned char>* readyFlag, SaveOutcome* saveOutcome,
                                const wxImage& source, const wxString& target, wxBitmapType fileType)
-    : wxThread(wxTHREAD_DETACHED),
+    : wxThread(wxTHREAD_JOINABLE),
       ready(readyFlag),
       outcome(saveOutcome),
       image(source.Copy()),
@@ -66,10 +66,11 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
         return false;
     WaitUntilReady();
     saveReady.store(0, std::memory_order_relaxed);
-    auto* thread = new ThreadSave_cls(&saveReady, &outcome, *image, path, ImageTypeForPath(path));
+    thread = new ThreadSave_cls(&saveReady, &outcome, *image, path, ImageTypeForPath(path));
     if (thread->Create() != wxTHREAD_NO_ERROR)
     {
         delete thread;
+        thread = nullptr;
         outcome.succeeded = false;
         outcome.path = path;
         saveReady.store(1, std::memory_order_relaxed);
@@ -77,6 +78,7 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     }
     if (thread->Run() != wxTHREAD_NO_ERROR)
     {
+        thread = nullptr;  // created but never ran: cannot be joined
         outcome.succeeded = false;
         outcome.path = path;
         saveReady.store(1, std::memory_order_relaxed);
@@ -85,8 +87,14 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     return true;
 }
 
-void ImageSaver::WaitUntilReady() const
+void ImageSaver::WaitUntilReady()
 {
     while (!IsReady())
         wxMilliSleep(5);
+    if (thread != nullptr)
+    {
+        thread->Wait();
+        delete thread;
+        thread = nullptr;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Writing an image file on a background thread, one save at a time.
+// Writing an image file on a background thread, one save at a time. The
+// thread is joined before the next save starts and before the saver goes, so
+// no save thread outlives the program's use of the thread library.
 //
 // The format follows the extension, compared case-sensitively: png/PNG,
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
@@ -45,6 +47,9 @@ private:
 class ImageSaver
 {
 public:
+    ImageSaver() = default;
+    ImageSaver(const ImageSaver&) = delete;
+    ImageSaver& operator=(const ImageSaver&) = delete;
     ~ImageSaver() { WaitUntilReady(); }
 
     // Waits for the previous save, then starts writing a copy of image to
@@ -52,12 +57,14 @@ public:
     bool SaveImage(const wxImage* image, const wxString& path);
 
     bool IsReady() const { return saveReady.load(std::memory_order_acquire) == 1; }
-    // Blocks, polling every 5 milliseconds, until no save runs.
-    void WaitUntilReady() const;
+    // Blocks, polling every 5 milliseconds, until no save runs, then joins
+    // the finished save thread.
+    void WaitUntilReady();
     // The outcome of the last save; call once IsReady.
     const SaveOutcome& GetLastOutcome() const { return outcome; }
 
 private:
     std::atomic<unsigned char> saveReady{1};
     SaveOutcome outcome;
+    ThreadSave_cls* thread = nullptr;  // the running or finished, not yet joined, save
 };

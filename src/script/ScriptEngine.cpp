@@ -110,6 +110,7 @@ RenderResult RenderBands(const RenderRequest& request)
 
     std::atomic<unsigned char> done[kBands];
     std::string errors[kBands];
+    ThreadCallLua_cls* workers[kBands] = {};
     for (int k = 0; k < kBands; ++k)
     {
         done[k].store(0, std::memory_order_relaxed);
@@ -127,7 +128,9 @@ RenderResult RenderBands(const RenderRequest& request)
             done[k].store(1, std::memory_order_relaxed);
             continue;
         }
-        if (worker->Run() != wxTHREAD_NO_ERROR)
+        if (worker->Run() == wxTHREAD_NO_ERROR)
+            workers[k] = worker;
+        else
         {
             errors[k] = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
                         + " could not be started";
@@ -137,6 +140,13 @@ RenderResult RenderBands(const RenderRequest& request)
     for (int k = 0; k < kBands; ++k)
         while (done[k].load(std::memory_order_acquire) == 0)
             wxMilliSleep(3);
+    // Each has set its flag, so the joins return at once.
+    for (ThreadCallLua_cls* worker : workers)
+        if (worker != nullptr)
+        {
+            worker->Wait();
+            delete worker;
+        }
 
     // Band order, one line each.
     for (int k = 0; k < kBands; ++k)

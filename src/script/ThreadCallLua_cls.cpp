@@ -71,7 +71,7 @@ void RenderBand(const BandJob& job, std::string& errorText)
 }
 
 ThreadCallLua_cls::ThreadCallLua_cls()
-    : wxThread(wxTHREAD_DETACHED)
+    : wxThread(wxTHREAD_JOINABLE)
 {
 }
 
@@ -115,8 +115,8 @@ wxThread::ExitCode ThreadCallLua_cls::Entry()
     job.memoryLimit = memoryLimit;
     job.cancel = cancel;
     RenderBand(job, *errorText);
-    // Last touch of shared state: the driver may free the error text and flags
-    // as soon as it sees 1.
+    // Last touch of shared state: the driver reads the error text as soon as
+    // it sees 1.
     done->store(1, std::memory_order_release);
     return 0;
 }

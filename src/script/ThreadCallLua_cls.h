@@ -1,7 +1,9 @@
 #pragma once
 // One horizontal band of a per-pixel render, on its own thread with its own
-// interpreter. Detached: it deletes itself when its thread ends, after it has
-// set its completion flag, so the driver never touches it after Run.
+// interpreter. It sets its completion flag when the band is done; the driver
+// polls the flags, then joins and deletes the workers. (Self-deleting
+// detached threads could still be inside the thread library when the program
+// shut it down, which crashed now and then at exit.)
 
 #include <wx/thread.h>
 
