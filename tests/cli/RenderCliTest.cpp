@@ -283,6 +283,29 @@ TEST_F(RenderCli, WritesTheSameBytesAsTheEngine)
     }
 }
 
+TEST_F(RenderCli, ShippedSamplesRenderWithoutErrors)
+{
+    // From the repository root, as the program is started, with the default inputs.
+    const char* samples[] = {"Default", "ExampleGetRGB", "ExampleQuad", "ExampleTable", "ExampleSequence",
+                             "ExampleWholeImage", "ExampleUserDefined01", "ExampleUserDefined02"};
+    for (const char* sample : samples)
+    {
+        const wxString output = folder.File(wxString(sample) + "_x.png");
+        const Outcome outcome = Shell("cd '" TINTLATHE_SOURCE_DIR "' && '" TINTLATHE_RENDER "' Samples/" + std::string(sample)
+                                      + ".txt --width 96 --height 96 --index 40 -o '" + output.ToStdString() + "'");
+        EXPECT_EQ(outcome.status, 0) << sample << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "") << sample;
+        wxImage image(output);
+        ASSERT_TRUE(image.IsOk()) << sample;
+        // A picture, not a flat fill or the magenta of a missing image.
+        EXPECT_GT(image.CountColours(64), 20u) << sample;
+        size_t magenta = 0;
+        for (int i = 0; i < 96 * 96; ++i)
+            magenta += image.GetData()[i * 3] == 255 && image.GetData()[i * 3 + 1] == 0 && image.GetData()[i * 3 + 2] == 255;
+        EXPECT_LT(magenta, 96u * 96u / 10) << sample;
+    }
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
