@@ -35,6 +35,16 @@ PixelBuffer AllocatePixelBuffer(int32_t width, int32_t height)
     return buffer;
 }
 
+bool AllocateResultPixels(const RenderRequest& request, RenderResult& result)
+{
+    result.pixels = AllocatePixelBuffer(request.width, request.height);
+    if (result.pixels.data)
+        return true;
+    result.messageText = wxString::Format("The image of %d x %d pixels is too large to allocate.", request.width,
+                                          request.height);
+    return false;
+}
+
 bool IsWholeImageScript(const wxString& scriptText)
 {
     return scriptText.find("SERIAL") != wxString::npos;
@@ -87,14 +97,9 @@ namespace
 RenderResult RenderBands(const RenderRequest& request)
 {
     RenderResult result;
-    result.pixels = AllocatePixelBuffer(request.width, request.height);
-    if (!result.pixels.data)
-    {
-        // No workers on a buffer that does not exist.
-        result.messageText = wxString::Format("The image of %d x %d pixels is too large to allocate.",
-                                              request.width, request.height);
+    // No workers on a buffer that does not exist.
+    if (!AllocateResultPixels(request, result))
         return result;
-    }
 
     const std::string script = ToScriptBytes(WrapPixelScript(request.scriptText));
     const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(false);

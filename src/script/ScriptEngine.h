@@ -66,7 +66,7 @@ struct RenderResult
     bool cancelled = false;    // the cancel flag stopped the render
 };
 
-// Interpreters per render: 4 in per-pixel mode, 1 in whole-image mode.
+// "SERIAL" anywhere, case-sensitive (a comment counts too).
 bool IsWholeImageScript(const wxString& scriptText);
 
 // Three quarters of physical memory shared out among the interpreters that
@@ -75,6 +75,10 @@ bool IsWholeImageScript(const wxString& scriptText);
 size_t DefaultMemoryLimit(bool wholeImage);
 
 RenderResult RenderScript(const RenderRequest& request);
+
+// Allocates the result's buffer for the request's size; when that fails the
+// message says so and nothing may be rendered.
+bool AllocateResultPixels(const RenderRequest& request, RenderResult& result);
 
 // The per-pixel wrapping: header line, the body, "end".
 wxString WrapPixelScript(const wxString& body);

@@ -46,13 +46,8 @@ bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& req
 RenderResult RenderWholeImage(const RenderRequest& request)
 {
     RenderResult result;
-    result.pixels = AllocatePixelBuffer(request.width, request.height);
-    if (!result.pixels.data)
-    {
-        result.messageText = wxString::Format("The image of %d x %d pixels is too large to allocate.",
-                                              request.width, request.height);
+    if (!AllocateResultPixels(request, result))
         return result;
-    }
 
     const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(true);
     LuaState lua(limit, request.cancel);

@@ -1,13 +1,10 @@
 // tintlathe-render run as a user runs it, in a scratch working folder.
 
 #include "../imageio/ImageTestUtil.h"
-#include "output/ImageHandlers.h"
 #include "script/ScriptEngine.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +26,7 @@ struct Outcome
 class RenderCli : public testing::Test
 {
 protected:
-    TempFolder folder;
+    TempDir folder;
 
     void Write(const wxString& name, const std::string& text)
     {
@@ -40,7 +37,7 @@ protected:
     Outcome Shell(const std::string& line)
     {
         const std::string errorsPath = folder.File("stderr.txt").ToStdString();
-        const std::string command = "cd '" + folder.path.ToStdString() + "' && { " + line + " ; } 2>'" + errorsPath + "'";
+        const std::string command = "cd '" + folder.Path().ToStdString() + "' && { " + line + " ; } 2>'" + errorsPath + "'";
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -61,7 +58,7 @@ protected:
     wxArrayString Files()
     {
         wxArrayString names;
-        wxDir dir(folder.path);
+        wxDir dir(folder.Path());
         wxString name;
         for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name))
             names.push_back(name);
@@ -304,15 +301,4 @@ TEST_F(RenderCli, ShippedSamplesRenderWithoutErrors)
             magenta += image.GetData()[i * 3] == 255 && image.GetData()[i * 3 + 1] == 0 && image.GetData()[i * 3 + 2] == 255;
         EXPECT_LT(magenta, 96u * 96u / 10) << sample;
     }
-}
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 1;
-    wxLog::SetLogLevel(wxLOG_FatalError);
-    RegisterImageHandlers();
-    return RUN_ALL_TESTS();
 }

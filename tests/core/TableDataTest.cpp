@@ -1,5 +1,7 @@
 #include "panels/TableData.h"
 
+#include "../TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,34 +18,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            fs::path candidate = fs::temp_directory_path()
-                / ("tintlathe_table_" + std::to_string(rd()) + std::to_string(attempt));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec))
-            {
-                path = candidate;
-                return;
-            }
-        }
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path.empty())
-        {
-            fs::remove_all(path, ec);
-        }
-    }
-    fs::path path;
-};
 
 void WriteBytes(const fs::path& file, const std::string& bytes)
 {

@@ -19,7 +19,7 @@ wxString Names(GenerationInputs& inputs, const wxString& a, const wxString& b)
 
 TEST(GenerationInputs, SwitchingBackServesTheCachedImage)
 {
-    TempFolder folder;
+    TempDir folder;
     ASSERT_TRUE(PatternImage(2, 2, 1).SaveFile(folder.File("x.png"), wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(PatternImage(2, 2, 2).SaveFile(folder.File("y.png"), wxBITMAP_TYPE_PNG));
     ImageCache cache;
@@ -38,7 +38,7 @@ TEST(GenerationInputs, SwitchingBackServesTheCachedImage)
 
 TEST(GenerationInputs, SameFileInBothSlotsIsHeldTwice)
 {
-    TempFolder folder;
+    TempDir folder;
     ASSERT_TRUE(PatternImage(2, 2, 1).SaveFile(folder.File("x.png"), wxBITMAP_TYPE_PNG));
     ImageCache cache;
     {
@@ -54,7 +54,7 @@ TEST(GenerationInputs, SameFileInBothSlotsIsHeldTwice)
 
 TEST(GenerationInputs, FailedLoadDoesNotStickToTheEarlierName)
 {
-    TempFolder folder;
+    TempDir folder;
     ASSERT_TRUE(PatternImage(2, 2, 7).SaveFile(folder.File("good.png"), wxBITMAP_TYPE_PNG));
     ImageCache cache;
     GenerationInputs inputs(cache);
@@ -78,7 +78,7 @@ TEST(GenerationInputs, FailedLoadDoesNotStickToTheEarlierName)
 
 TEST(GenerationInputs, GenerateSamplesBaseImagesAndTable)
 {
-    TempFolder folder;
+    TempDir folder;
     const wxImage a = PatternImage(6, 5, 3);
     ASSERT_TRUE(a.SaveFile(folder.File("a.png"), wxBITMAP_TYPE_PNG));
     {

@@ -19,7 +19,7 @@ TEST(ImageCache, NoneAndEmptyAndMissingGiveNoImage)
 
 TEST(ImageCache, SameNameIsServedOnceWithTwoHolders)
 {
-    TempFolder folder;
+    TempDir folder;
     ASSERT_TRUE(PatternImage(4, 3, 1).SaveFile(folder.File("a.png"), wxBITMAP_TYPE_PNG));
     ImageCache cache;
     wxImage* first = cache.Load(folder.File("a.png"));
@@ -40,7 +40,7 @@ TEST(ImageCache, SameNameIsServedOnceWithTwoHolders)
 
 TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
 {
-    TempFolder folder;
+    TempDir folder;
     const struct
     {
         const char* name;
@@ -64,19 +64,19 @@ TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
 
 TEST(ImageCache, GarbageAndDirectoriesGiveNoImageAndKeepTheRing)
 {
-    TempFolder folder;
+    TempDir folder;
     wxFFile garbage(folder.File("garbage.png"), "wb");
     garbage.Write("not an image at all", 19);
     garbage.Close();
     ImageCache cache;
     EXPECT_EQ(cache.Load(folder.File("garbage.png")), nullptr);
-    EXPECT_EQ(cache.Load(folder.path), nullptr);
+    EXPECT_EQ(cache.Load(folder.Path()), nullptr);
     EXPECT_EQ(cache.GetNextSlot(), 0);
 }
 
 TEST(ImageCache, HeldSlotIsNeverRefilled)
 {
-    TempFolder folder;
+    TempDir folder;
     std::vector<wxString> names;
     for (int i = 0; i < ImageCache::kSlots + 3; ++i)
     {
@@ -105,7 +105,7 @@ TEST(ImageCache, HeldSlotIsNeverRefilled)
 
 TEST(ImageCache, AllSlotsHeldRefusesInsteadOfOverwriting)
 {
-    TempFolder folder;
+    TempDir folder;
     ImageCache cache;
     for (int i = 0; i <= ImageCache::kSlots; ++i)
     {

@@ -1,31 +1,14 @@
 #pragma once
 
+#include "../TempDir.h"
+
 #include <wx/filename.h>
 #include <wx/image.h>
 
 #include <filesystem>
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tintlathe-XXXXXX").string();
-        path = wxFileName::CreateTempFileName(pattern);
-        wxRemoveFile(path);
-        std::filesystem::create_directory(path.ToStdString());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path.ToStdString(), ignored);
-    }
-    wxString File(const wxString& name) const { return path + wxFileName::GetPathSeparator() + name; }
-
-    wxString path;
-};
+using TempFolder = TempDir;
 
 // An image whose pixel (x, y) is (x * 10 + seed, y * 10, seed).
 inline wxImage PatternImage(int width, int height, int seed)

@@ -43,7 +43,7 @@ TEST(SaveImage, FormatFollowsTheExtensionCaseSensitively)
 
 TEST(SaveImage, WritesTheChosenFormatUnderTheNameGiven)
 {
-    TempFolder folder;
+    TempDir folder;
     const wxImage image = PatternImage(5, 4, 2);
     const struct
     {
@@ -69,7 +69,7 @@ TEST(SaveImage, WritesTheChosenFormatUnderTheNameGiven)
 
 TEST(SaveImage, QuickSuccessionCompletesBothAndCopiesTheImage)
 {
-    TempFolder folder;
+    TempDir folder;
     ImageSaver saver;
     wxImage image = PatternImage(512, 512, 1);
     ASSERT_TRUE(saver.SaveImage(&image, folder.File("first.png")));
@@ -89,7 +89,7 @@ TEST(SaveImage, QuickSuccessionCompletesBothAndCopiesTheImage)
 
 TEST(SaveImage, FailedWriteIsReportedAndLeavesNothingBehind)
 {
-    TempFolder folder;
+    TempDir folder;
     ImageSaver saver;
     const wxImage image = PatternImage(4, 4, 0);
     const wxString target = folder.File("missing-folder") + wxFileName::GetPathSeparator() + "out.png";
@@ -105,13 +105,13 @@ TEST(SaveImage, FailedWriteIsReportedAndLeavesNothingBehind)
     saver.WaitUntilReady();
     EXPECT_FALSE(saver.GetLastOutcome().succeeded);
     wxArrayString left;
-    wxDir::GetAllFiles(folder.path, &left);
+    wxDir::GetAllFiles(folder.Path(), &left);
     EXPECT_TRUE(left.empty()) << left[0];
 }
 
 TEST(SaveImage, InvalidImageStartsNothing)
 {
-    TempFolder folder;
+    TempDir folder;
     ImageSaver saver;
     wxImage invalid;
     EXPECT_FALSE(saver.SaveImage(&invalid, folder.File("x.png")));
