@@ -87,15 +87,16 @@ bool ThreadCallLua_cls::SetUp(std::atomic<unsigned char>* doneFlag, const std::s
     done = doneFlag;
     script = wrappedScript;
     errorText = bandError;
-    width = imageWidth;
-    height = imageHeight;
-    first = firstRow;
-    end = endRow;
-    seqIndex = index;
-    nt = normalizedTime;
-    pixels = pixelBuffer;
-    memoryLimit = interpreterMemoryLimit;
-    cancel = cancelFlag;
+    job.script = &script;
+    job.width = imageWidth;
+    job.height = imageHeight;
+    job.first = firstRow;
+    job.end = endRow;
+    job.seqIndex = index;
+    job.nt = normalizedTime;
+    job.pixels = pixelBuffer;
+    job.memoryLimit = interpreterMemoryLimit;
+    job.cancel = cancelFlag;
     if (createWorker != nullptr)
         return createWorker(*this);
     return Create() == wxTHREAD_NO_ERROR;
@@ -103,17 +104,6 @@ bool ThreadCallLua_cls::SetUp(std::atomic<unsigned char>* doneFlag, const std::s
 
 wxThread::ExitCode ThreadCallLua_cls::Entry()
 {
-    BandJob job;
-    job.script = &script;
-    job.width = width;
-    job.height = height;
-    job.first = first;
-    job.end = end;
-    job.seqIndex = seqIndex;
-    job.nt = nt;
-    job.pixels = pixels;
-    job.memoryLimit = memoryLimit;
-    job.cancel = cancel;
     RenderBand(job, *errorText);
     // Last touch of shared state: the driver reads the error text as soon as
     // it sees 1.

@@ -46,22 +46,14 @@ public:
                size_t memoryLimit, const std::atomic<bool>* cancel,
                bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr);
 
-    int32_t GetFirstRow() const { return first; }
+    int32_t GetFirstRow() const { return job.first; }
 
 protected:
     ExitCode Entry() override;
 
 private:
     std::atomic<unsigned char>* done = nullptr;
-    std::string script;
+    std::string script;  // the worker's own copy; job.script points here
     std::string* errorText = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t first = 0;
-    int32_t end = 0;
-    int32_t seqIndex = 0;
-    float nt = 0.0f;
-    unsigned char* pixels = nullptr;
-    size_t memoryLimit = 0;
-    const std::atomic<bool>* cancel = nullptr;
+    BandJob job;
 };
