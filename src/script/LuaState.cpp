@@ -49,7 +49,16 @@ void CancelHook(lua_State* L, lua_Debug*)
 {
     void* ud = nullptr;
     lua_getallocf(L, &ud);
-    const auto* context = static_cast<const LuaStateContext*>(ud);
+    auto* context = static_cast<LuaStateContext*>(ud);
+    if (context->onWait != nullptr)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - context->lastWait >= std::chrono::milliseconds(3))
+        {
+            context->lastWait = now;
+            (*context->onWait)();
+        }
+    }
     if (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed))
     {
         // Fire at every instruction from now on, so a script that catches the
@@ -94,11 +103,16 @@ void LuaStateCloser::operator()(lua_State* L) const
     lua_close(L);
 }
 
-LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel)
+LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const std::function<void()>* onWait)
     : context(new LuaStateContext)
 {
     context->limit = memoryLimit;
     context->cancel = cancel;
+    if (onWait != nullptr && *onWait)
+    {
+        context->onWait = onWait;
+        context->lastWait = std::chrono::steady_clock::now();
+    }
     state.reset(lua_newstate(LimitedAlloc, context.get()));
     if (!state)
         return;

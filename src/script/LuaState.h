@@ -13,6 +13,8 @@ extern "C" {
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -25,6 +27,10 @@ struct LuaStateContext
     size_t limit = 0;
     size_t used = 0;
     const std::atomic<bool>* cancel = nullptr;
+    // Called from the hook at most every few milliseconds when set: a render
+    // on the calling thread still lets it look at the keyboard.
+    const std::function<void()>* onWait = nullptr;
+    std::chrono::steady_clock::time_point lastWait;
 };
 
 struct LuaStateCloser
@@ -37,7 +43,8 @@ class LuaState
 public:
     // cancel may be null. When it becomes true, the running script stops with
     // the error "cancelled" at its next count hook.
-    LuaState(size_t memoryLimit, const std::atomic<bool>* cancel);
+    LuaState(size_t memoryLimit, const std::atomic<bool>* cancel,
+             const std::function<void()>* onWait = nullptr);
     LuaState(const LuaState&) = delete;
     LuaState& operator=(const LuaState&) = delete;
 

@@ -144,7 +144,11 @@ RenderResult RenderBands(const RenderRequest& request)
     }
     for (int k = 0; k < kBands; ++k)
         while (done[k].load(std::memory_order_acquire) == 0)
+        {
             wxMilliSleep(3);
+            if (request.onWait)
+                request.onWait();
+        }
     // Each has set its flag, so the joins return at once.
     for (ThreadCallLua_cls* worker : workers)
         if (worker != nullptr)

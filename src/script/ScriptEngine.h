@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 class ThreadCallLua_cls;
@@ -53,6 +54,9 @@ struct RenderRequest
     const std::atomic<bool>* cancel = nullptr;  // may be null
     // Cap on each interpreter's memory in bytes; 0 picks DefaultMemoryLimit.
     size_t memoryLimit = 0;
+    // Called on the calling thread about every 3 ms while the render runs, in
+    // both modes: the window looks at the Escape key here and sets cancel.
+    std::function<void()> onWait;
     // Creates a band's thread; null uses the worker's own Create. Lets tests
     // show that a worker that cannot start neither hangs nor hides the fault.
     bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr;

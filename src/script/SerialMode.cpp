@@ -50,7 +50,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
         return result;
 
     const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(true);
-    LuaState lua(limit, request.cancel);
+    LuaState lua(limit, request.cancel, &request.onWait);
     std::string error;
     if (!lua)
         error = "not enough memory to start the script interpreter";

@@ -108,3 +108,22 @@ TEST(CancelAndLimits, CapTooSmallForTheLibrariesIsAMessageNotACrash)
         EXPECT_NE(result.messageText.find("not enough memory"), wxString::npos) << result.messageText;
     }
 }
+
+TEST(CancelAndLimits, WaitCallbackCanCancelInBothModes)
+{
+    // The window looks at the keyboard from this callback while it blocks.
+    for (const char* body : {"while true do end", "-- SERIAL\nwhile true do end"})
+    {
+        std::atomic<bool> cancel{false};
+        int calls = 0;
+        RenderRequest request = MakeRequest(body, 8, 8);
+        request.cancel = &cancel;
+        request.onWait = [&] {
+            if (++calls == 5)
+                cancel.store(true);
+        };
+        RenderResult result = RenderScript(request);
+        EXPECT_TRUE(result.cancelled) << body;
+        EXPECT_GE(calls, 5) << body;
+    }
+}
