@@ -47,6 +47,7 @@ RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
     request.tableValues = tableData.GetValues().data();
     request.tableSize = tableData.GetKeys().size();
     request.cancel = settings.cancel;
+    request.onWait = settings.onWait;
     request.memoryLimit = settings.memoryLimit;
     return RenderScript(request);
 }

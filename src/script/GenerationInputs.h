@@ -20,6 +20,7 @@ struct GenerationSettings
     wxString baseImageNames[2];
     wxString tableName;
     const std::atomic<bool>* cancel = nullptr;
+    std::function<void()> onWait;  // see RenderRequest::onWait
     size_t memoryLimit = 0;
 };
 

@@ -1,0 +1,41 @@
+#include "app/AppContext.h"
+
+#include "app/MyArtProvider.h"
+#include "app/SettingsFile.h"
+#include "frame/FrameMain_cls.h"
+#include "widgets/Fonts.h"
+
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+AppContext::AppContext(const wxString& settingsFolder)
+{
+    wxArtProvider::Push(new MyArtProvider);
+    // The library's own error boxes (a failed image load) would block the
+    // window; the program reports what matters itself.
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    InitFonts();
+    programFolder = settingsFolder.empty()
+                        ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME)
+                        : settingsFolder;
+    mainFrame = new FrameMain_cls("Tintlathe ver 1.08", this);
+    LoadSettings(SettingsPath());
+    mainFrame->Show();
+}
+
+wxString AppContext::SettingsPath() const
+{
+    return programFolder + wxFileName::GetPathSeparator() + "TintlatheConfigure.txt";
+}
+
+void AppContext::LoadSettings(const wxString& path)
+{
+    LoadSettingsFile(path, mainFrame->settingsSection);
+}
+
+bool AppContext::SaveSettings()
+{
+    return SaveSettingsFile(SettingsPath(), mainFrame->settingsSection);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Start-up: the icon provider, fonts, the main window and its settings.
+
+#include <wx/string.h>
+
+class FrameMain_cls;
+
+class AppContext
+{
+public:
+    // settingsFolder: where "TintlatheConfigure.txt" lives; empty means the
+    // executable's folder.
+    explicit AppContext(const wxString& settingsFolder = wxString());
+
+    void LoadSettings(const wxString& path);
+    // Writes the settings file; false when it could not be written (the old
+    // file is then left as it was).
+    bool SaveSettings();
+    wxString SettingsPath() const;
+
+    FrameMain_cls* mainFrame = nullptr;
+    wxString programFolder;
+};

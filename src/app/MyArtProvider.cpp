@@ -1,0 +1,56 @@
+#include "app/MyArtProvider.h"
+
+#include "app/IconResample.h"
+
+#include <wx/bitmap.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+MyArtProvider::MyArtProvider()
+{
+    static const char* const table[][2] = {
+        {kArtNew, "New.png"},
+        {kArtOpenFile, "OpenFile.png"},
+        {kArtOpenFile0, "OpenFile0.png"},
+        {kArtOpenFile1, "OpenFile1.png"},
+        {kArtRefresh, "Refresh.png"},
+        {kArtSaveFile, "SaveFile.png"},
+        {kArtSaveFileAs, "SaveFileAs.png"},
+        {kArtImageSequence, "ImgSequence.png"},
+        {kArtSaveSequence, "SaveSequence.png"},
+        {kArtImage, "Image.png"},
+        {kArtTable, "Table.png"},
+        {kArtLinked, "Linked.png"},
+        {kArtUnlinked, "UnLinked.png"},
+        {kArtSearch, "Search.png"},
+    };
+    for (const auto& entry : table)
+    {
+        artIds.Add(entry[0]);
+        fileNames.Add(entry[1]);
+    }
+}
+
+MyArtProvider::~MyArtProvider() = default;
+
+wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& WXUNUSED(client), const wxSize& size)
+{
+    const int index = artIds.Index(id, true);
+    if (index == wxNOT_FOUND)
+        return wxNullBitmap;
+
+    // Only regular files: the image reader would happily open a directory.
+    const wxString path = wxString(kIconFolder) + fileNames[index];
+    if (!wxFileName::FileExists(path))
+        return wxNullBitmap;
+    wxImage image;
+    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
+        return wxNullBitmap;
+
+    if (size == wxDefaultSize || size == image.GetSize())
+        return wxBitmap(image);
+    const wxImage scaled = ResampleIcon(image, size.GetWidth(), size.GetHeight());
+    if (!scaled.IsOk())
+        return wxNullBitmap;
+    return wxBitmap(scaled);
+}

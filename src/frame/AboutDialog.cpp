@@ -1,0 +1,26 @@
+#include "frame/FrameMain_cls.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/html/htmlwin.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+void FrameMain_cls::OnAbout(wxCommandEvent&)
+{
+    wxDialog dialog(this, wxID_ANY, _("About"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* html = new wxHtmlWindow(&dialog, wxID_ANY, wxDefaultPosition, wxSize(420, 380), wxHW_SCROLLBAR_NEVER,
+                                  "htmlWindow");
+    html->SetBorders(0);
+    html->LoadPage("Resource/about.htm");
+    // The page's own size, so the dialog shows all of it without scroll bars.
+    if (const wxHtmlContainerCell* page = html->GetInternalRepresentation())
+        html->SetSize(page->GetWidth(), page->GetHeight());
+    sizer->Add(html, 1, wxALL, 10);
+    auto* ok = new wxButton(&dialog, wxID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    ok->SetDefault();
+    sizer->Add(ok, 0, wxALL | wxALIGN_RIGHT, 15);
+    dialog.SetSizerAndFit(sizer);
+    dialog.ShowModal();
+}

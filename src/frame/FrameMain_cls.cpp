@@ -1,0 +1,250 @@
+#include "frame/FrameMain_cls.h"
+
+#include "app/AppContext.h"
+#include "app/TextDecoding.h"
+#include "frame/Ids.h"
+#include "output/SequenceRange.h"
+#include "panels/LeftPanel_cls.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/PreviewPanel_cls.h"
+#include "widgets/ShowBitmap_cls.h"
+#include "widgets/wxSpinCtrlEX.h"
+
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+
+namespace
+{
+
+const char kTitle[] = "Tintlathe ver 1.08";
+const char kArtClient[] = "wxART_OTHER_C";
+
+const char kBuiltInScript[] = "-- predefined values\n"
+                              "-- (x,y) pixel coordinate\n"
+                              "-- (nx, ny) normalized coordinate (0 to 1)\n"
+                              "-- (width, height) image size\n"
+                              "-- (seqIndex) sequential index\n"
+                              "-- (nt) normalized time (0-1)\n"
+                              "-----------------------------------------------\n"
+                              "local r=nx*255\n"
+                              "local g=ny*255\n"
+                              "local b=seqIndex\n"
+                              "return r, g, b\n";
+
+wxBitmap Icon(const char* artId)
+{
+    return wxArtProvider::GetBitmap(artId, kArtClient);
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
+    EVT_MENU(wxID_ABOUT, FrameMain_cls::OnAbout)
+    EVT_MENU(ID_MENU_OPEN_SCRIPT, FrameMain_cls::OnMenuToRibbon)
+    EVT_MENU(ID_MENU_NEW_SCRIPT, FrameMain_cls::OnMenuToRibbon)
+    EVT_MENU(ID_MENU_SAVE_SCRIPT, FrameMain_cls::OnMenuToRibbon)
+    EVT_MENU(ID_MENU_SAVE_SCRIPT_AS, FrameMain_cls::OnMenuToRibbon)
+    EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
+    EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
+    EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
+    EVT_SPINCTRL(ID_WIDTH_SPIN, FrameMain_cls::OnSizeSpin)
+    EVT_SPINCTRL(ID_HEIGHT_SPIN, FrameMain_cls::OnSizeSpin)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_REFRESH, FrameMain_cls::GenerateImage)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(920, 640), wxDEFAULT_FRAME_STYLE, "frame"),
+      appContext(context)
+{
+    settingsSection.name = "clsFrameMain";
+    settingsSection.applyDefaults = true;
+    baseImageNames[0].SetTemplate("Samples/DefaultImageA_2K.png");
+    baseImageNames[1].SetTemplate("Samples/DefaultImageB_2K.png");
+    tableName.SetTemplate("Samples/table.txt");
+
+    BuildRibbon();
+
+    auto* vertical = new wxBoxSizer(wxVERTICAL);
+    auto* horizontal = new wxBoxSizer(wxHORIZONTAL);
+
+    // Before the left panel, which copies it into its editor.
+    scriptText = InitialScriptText();
+
+    splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
+    splitter->SetSashGravity(0.0);
+    previewPanel = new PreviewPanel_cls(splitter);
+    leftPanel = new LeftPanel_cls(splitter, this);
+    splitter->SplitVertically(leftPanel, previewPanel, 320);
+
+    horizontal->Add(splitter, 1, wxEXPAND, 0);
+    vertical->Add(ribbonBar, 0, wxEXPAND, 0);
+    vertical->Add(horizontal, 1, wxEXPAND, 0);
+    SetSizer(vertical);
+
+    BuildMenus();
+
+    theFileDialog = new FileDialogEX(this);
+
+    // Queued: the first image is made once the event loop runs, after the
+    // settings are read and the window is shown.
+    PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+
+    settingsSection.Register(&lastScript, "LastOpenedScript=", "None");
+    settingsSection.Register(&lastOutput, "LastOpendOutput=", "None");
+    settingsSection.Register(&lastBaseImage, "LastOpendBaseImage=", "None");
+    settingsSection.Register(&lastTable, "LastOpendTable=", "None");
+}
+
+FrameMain_cls::~FrameMain_cls()
+{
+    delete currentImage;
+    delete theFileDialog;
+    theFileDialog = nullptr;
+}
+
+void FrameMain_cls::BuildRibbon()
+{
+    ribbonBar = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
+    auto* page = new wxRibbonPage(ribbonBar, wxID_ANY, _("Home"));
+    auto makeToolBar = [page](const wxString& label, wxWindowID id) {
+        auto* panel = new wxRibbonPanel(page, wxID_ANY, label, wxNullBitmap, wxDefaultPosition, wxDefaultSize,
+                                        wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        return new wxRibbonToolBar(panel, id, wxDefaultPosition, wxDefaultSize, 0);
+    };
+
+    wxRibbonToolBar* home = makeToolBar(_("Home"), ID_TOOLBAR_HOME);
+    home->AddTool(ID_TOOL_NEW, Icon("wxART_NEW"), wxEmptyString);
+    home->AddSeparator();
+    home->AddTool(ID_TOOL_OPEN, Icon("wxART_OPEN_FILE"), wxEmptyString);
+    home->AddTool(ID_TOOL_SAVE, Icon("wxART_SAVE_FILE"), wxEmptyString);
+    home->AddTool(ID_TOOL_SAVE_AS, Icon("wxART_SAVE_FILE_AS"), wxEmptyString);
+    home->AddSeparator();
+    home->AddTool(ID_TOOL_REFRESH, Icon("wxART_REFRESH"), wxEmptyString);
+
+    sequenceToolBar = makeToolBar(_("Sequence"), ID_TOOLBAR_SEQUENCE);
+    sequenceToolBar->AddToggleTool(ID_TOOL_TOP_PANEL, Icon("wxART_IMAGE_SEQUENCE"), wxEmptyString);
+    sequenceToolBar->AddToggleTool(ID_TOOL_SEQUENCE, Icon("wxART_SAVE_SEQUENCE"), wxEmptyString);
+
+    baseImageToolBar = makeToolBar(_("Base Image"), ID_TOOLBAR_BASE_IMAGE);
+    baseImageToolBar->AddToggleTool(ID_TOOL_BASE_IMAGE_PANEL, Icon("wxART_IMAGE"), wxEmptyString);
+    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_0, Icon("wxART_OPEN_FILE_0"), wxEmptyString);
+    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_1, Icon("wxART_OPEN_FILE_1"), wxEmptyString);
+
+    tableToolBar = makeToolBar(_("Table"), ID_TOOLBAR_TABLE);
+    tableToolBar->AddToggleTool(ID_TOOL_TABLE_PANEL, Icon("wxART_TABLE"), wxEmptyString);
+    tableToolBar->AddTool(ID_TOOL_OPEN_TABLE, Icon("wxART_OPEN_FILE"), wxEmptyString);
+
+    ribbonBar->Realise();
+}
+
+void FrameMain_cls::BuildMenus()
+{
+    auto* file = new wxMenu;
+    file->Append(ID_MENU_NEW_SCRIPT, _("New Script") + "\tCtrl+N");
+    file->AppendSeparator();
+    file->Append(ID_MENU_OPEN_SCRIPT, _("Open Script") + "\tCtrl+O");
+    file->Append(ID_MENU_SAVE_SCRIPT, _("Save Script") + "\tCtrl+S");
+    file->Append(ID_MENU_SAVE_SCRIPT_AS, _("Save Script As") + "\tAlt+Ctrl+S");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, _("Quit") + "\tCtrl+Q");
+    auto* edit = new wxMenu;
+    edit->Append(ID_SEARCH, _("Search") + "\tctrl+F");
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT, _("About") + "\tF1");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, _("File(&F)"));
+    bar->Append(edit, _("Edit(&E)"));
+    bar->Append(help, _("Help(&H)"));
+    SetMenuBar(bar);
+}
+
+wxString FrameMain_cls::InitialScriptText()
+{
+    std::string bytes;
+    if (ReadFileBytes("Samples/Default.txt", bytes))
+        return ScriptTextFromBytes(bytes);
+    return kBuiltInScript;
+}
+
+void FrameMain_cls::UpdateTitle()
+{
+    if (scriptPath.empty())
+    {
+        SetTitle(kTitle);
+        return;
+    }
+    SetTitle("Tintlathe - " + wxFileName(scriptPath).GetFullName());
+}
+
+float FrameMain_cls::GetNormalizedTime() const
+{
+    return NormalizedTime(currentIndex, minIndex, maxIndex);
+}
+
+wxString FrameMain_cls::GetBaseImageFileName(int slot, int32_t index) const
+{
+    return baseImageNames[slot].NameFor(index);
+}
+
+wxString FrameMain_cls::GetTableFileName(int32_t index) const
+{
+    return tableName.NameFor(index);
+}
+
+void FrameMain_cls::OnMenuToRibbon(wxCommandEvent& event)
+{
+    // A menu item, its accelerator and the ribbon tool run one handler.
+    switch (event.GetId())
+    {
+    case ID_MENU_OPEN_SCRIPT:
+        PostRibbonClick(this, ID_TOOL_OPEN, wxEmptyString);
+        break;
+    case ID_MENU_NEW_SCRIPT:
+        PostRibbonClick(this, ID_TOOL_NEW, wxEmptyString);
+        break;
+    case ID_MENU_SAVE_SCRIPT:
+        PostRibbonClick(this, ID_TOOL_SAVE, wxEmptyString);
+        break;
+    case ID_MENU_SAVE_SCRIPT_AS:
+        PostRibbonClick(this, ID_TOOL_SAVE_AS, wxEmptyString);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrameMain_cls::OnRepaintPreview(wxCommandEvent&)
+{
+    previewPanel->bitmapView->Refresh(true);
+}
+
+void FrameMain_cls::OnSearch(wxCommandEvent&)
+{
+    leftPanel->FindNext(false);
+}
+
+void FrameMain_cls::OnQuit(wxCommandEvent&)
+{
+    appContext->SaveSettings();
+    Close(true);
+}
+
+void FrameMain_cls::OnSizeSpin(wxSpinEvent& event)
+{
+    if (!leftPanel->IsSizeLinked())
+        return;
+    const int value = event.GetPosition();
+    if (leftPanel->widthSpin->GetValue() != value)
+        leftPanel->widthSpin->SetValue(value);
+    if (leftPanel->heightSpin->GetValue() != value)
+        leftPanel->heightSpin->SetValue(value);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Window and command ids. The numbers are fixed: panels post commands to the
+// main window by number.
+
+#include <wx/defs.h>
+
+enum : wxWindowID
+{
+    ID_MENU_OPEN_SCRIPT = 6000,
+    ID_MENU_SAVE_SCRIPT = 6001,
+    ID_MENU_SAVE_SCRIPT_AS = 6002,
+    ID_MENU_NEW_SCRIPT = 6003,
+    ID_REPAINT_PREVIEW = 6004,
+    ID_SEARCH = 6005,
+    ID_LINK_TOGGLE = 6006,
+    ID_SEARCH_BUTTON = 6007,
+    ID_SAVE_IMAGE = 6008,
+    ID_TABLE_BROWSE = 6009,  // also the top panel's output browse button
+    ID_BASE_IMAGE_BROWSE_0 = 6010,
+    ID_BASE_IMAGE_BROWSE_1 = 6011,
+    ID_CURRENT_INDEX = 6012,
+    ID_MIN_INDEX = 6013,
+    ID_MAX_INDEX = 6014,
+    ID_INDEX_SLIDER = 6015,
+    ID_WIDTH_SPIN = 6016,
+    ID_HEIGHT_SPIN = 6017,
+    ID_ZOOM_COMBO = 6018,
+    ID_TOOLBAR_HOME = 6019,
+    ID_TOOLBAR_SEQUENCE = 6020,
+    ID_TOOLBAR_BASE_IMAGE = 6021,
+    ID_TOOLBAR_TABLE = 6022,
+    ID_TOOL_OPEN = 6023,
+    ID_TOOL_SAVE = 6024,
+    ID_TOOL_SAVE_AS = 6025,
+    ID_TOOL_NEW = 6026,
+    ID_TOOL_REFRESH = 6027,
+    ID_TOOL_TOP_PANEL = 6028,
+    ID_TOOL_SEQUENCE = 6029,
+    ID_TOOL_BASE_IMAGE_PANEL = 6030,
+    ID_TOOL_OPEN_BASE_IMAGE_0 = 6031,
+    ID_TOOL_OPEN_BASE_IMAGE_1 = 6032,
+    ID_TOOL_TABLE_PANEL = 6033,
+    ID_TOOL_OPEN_TABLE = 6034,
+};

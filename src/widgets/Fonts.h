@@ -1,0 +1,16 @@
+#pragma once
+// Fonts shared by the windows. Entry 0 is the script editor's font.
+
+#include <wx/font.h>
+
+#include <vector>
+
+extern std::vector<wxFont> fontTable;
+
+// Point size that keeps the editor font about 12 pixels high on any screen:
+// 864 / ppi (9 pt at 96 ppi); at least 1.
+int EditorPointSize(int ppi);
+
+// Builds the table from the screen's resolution. The editor asks for the face
+// "メイリオ" and falls back to the platform's monospace face without it.
+void InitFonts();

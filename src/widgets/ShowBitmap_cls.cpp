@@ -1,0 +1,194 @@
+#include "widgets/ShowBitmap_cls.h"
+
+#include "frame/Ids.h"
+#include "widgets/PreviewGeometry.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dcbuffer.h>
+#include <wx/pen.h>
+
+namespace
+{
+
+const wxColour kTrackColour(32, 32, 32);
+const wxColour kThumbColour(192, 192, 192);
+const wxColour kThumbHighlightColour(255, 255, 255);
+
+// The visible cut-out at its drawn size. Only the cut-out is copied and
+// scaled, so the cost follows the view, not the image.
+wxBitmap MakePicture(const wxImage& source, const PreviewLayout& layout, float zoom)
+{
+    const bool whole = layout.srcX == 0 && layout.srcY == 0 && layout.srcWidth == source.GetWidth() &&
+                       layout.srcHeight == source.GetHeight();
+    // A whole-image "copy" only shares the data.
+    wxImage picture = whole ? source
+                            : source.GetSubImage(wxRect(layout.srcX, layout.srcY, layout.srcWidth, layout.srcHeight));
+    if (layout.dstWidth != layout.srcWidth || layout.dstHeight != layout.srcHeight)
+    {
+        const wxImageResizeQuality quality =
+            PreviewScalesWithNearest(zoom) ? wxIMAGE_QUALITY_NEAREST : wxIMAGE_QUALITY_BOX_AVERAGE;
+        picture.Rescale(layout.dstWidth, layout.dstHeight, quality);
+    }
+    return wxBitmap(picture);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ShowBitmap_cls, wxPanel)
+    EVT_PAINT(ShowBitmap_cls::OnPaint)
+    EVT_LEFT_UP(ShowBitmap_cls::OnLeftUp)
+    EVT_LEFT_DOWN(ShowBitmap_cls::OnLeftDown)
+    EVT_MOTION(ShowBitmap_cls::OnMotion)
+    EVT_LEAVE_WINDOW(ShowBitmap_cls::OnLeaveWindow)
+    EVT_MOUSE_CAPTURE_LOST(ShowBitmap_cls::OnCaptureLost)
+wxEND_EVENT_TABLE()
+
+ShowBitmap_cls::ShowBitmap_cls(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
+{
+    // The paint handler covers every pixel; the buffered paint DC needs this.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetBackgroundColour(wxColour(96, 96, 96, 255));
+}
+
+void ShowBitmap_cls::PaintView(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    const wxBrush background(GetBackgroundColour(), wxBRUSHSTYLE_SOLID);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+
+    if (image == nullptr || !image->IsOk())
+    {
+        // Nothing generated yet: a plain area rather than whatever was there.
+        dc.SetBrush(background);
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        return;
+    }
+
+    clientWidth = size.x;
+    clientHeight = size.y;
+    const PreviewLayout layout =
+        ComputePreviewLayout(clientWidth, clientHeight, image->GetWidth(), image->GetHeight(), zoom, scrollX, scrollY);
+    scrollX = layout.scrollX;
+    scrollY = layout.scrollY;
+    travelX = layout.travelX;
+    travelY = layout.travelY;
+    const int32_t vw = layout.viewWidth;
+    const int32_t vh = layout.viewHeight;
+
+    dc.SetBrush(background);
+    if (vw > 0 && vh > 0)
+        dc.DrawRectangle(0, 0, vw, vh);
+    if (layout.drawPicture)
+        dc.DrawBitmap(MakePicture(*image, layout, zoom), layout.drawX, layout.drawY, false);
+
+    dc.SetBrush(wxBrush(kTrackColour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(vw, -1, kPreviewBarThickness, clientHeight);
+    dc.DrawRectangle(-1, vh, clientWidth, kPreviewBarThickness);
+
+    const bool lightVertical = PreviewThumbHighlighted(layout.thumbHeight, vh, hoverVertical);
+    dc.SetBrush(wxBrush(lightVertical ? kThumbHighlightColour : kThumbColour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(vw, layout.thumbY, kPreviewBarThickness, layout.thumbHeight);
+
+    const bool lightHorizontal = PreviewThumbHighlighted(layout.thumbWidth, vw, hoverHorizontal);
+    dc.SetBrush(wxBrush(lightHorizontal ? kThumbHighlightColour : kThumbColour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(layout.thumbX, vh, layout.thumbWidth, kPreviewBarThickness);
+}
+
+void ShowBitmap_cls::OnPaint(wxPaintEvent& event)
+{
+    {
+        wxAutoBufferedPaintDC dc(this);
+        PaintView(dc);
+    }
+    event.Skip();
+}
+
+void ShowBitmap_cls::OnLeftDown(wxMouseEvent& event)
+{
+    const wxPoint p = event.GetPosition();
+    lastMouseX = p.x;
+    lastMouseY = p.y;
+    switch (ClassifyPreviewPress(p.x, p.y, clientWidth, clientHeight))
+    {
+    case PreviewPress::VerticalDrag:
+        dragVertical = true;
+        Refresh();
+        break;
+    case PreviewPress::HorizontalDrag:
+        dragHorizontal = true;
+        Refresh();
+        break;
+    case PreviewPress::Focus:
+        SetFocus();
+        break;
+    }
+}
+
+void ShowBitmap_cls::OnMotion(wxMouseEvent& event)
+{
+    const wxPoint p = event.GetPosition();
+    if (event.Dragging())
+    {
+        // The first step of a drag only takes the capture and the start point.
+        if (!HasCapture())
+        {
+            lastMouseX = p.x;
+            lastMouseY = p.y;
+            CaptureMouse();
+        }
+        if (dragHorizontal)
+        {
+            scrollX = DragScrollFraction(scrollX, p.x - lastMouseX, travelX);
+            PostMenuCommand(this, ID_REPAINT_PREVIEW, wxEmptyString);
+        }
+        if (dragVertical)
+        {
+            scrollY = DragScrollFraction(scrollY, p.y - lastMouseY, travelY);
+            PostMenuCommand(this, ID_REPAINT_PREVIEW, wxEmptyString);
+        }
+        lastMouseX = p.x;
+        lastMouseY = p.y;
+    }
+
+    PreviewHover hover;
+    hover.horizontal = hoverHorizontal;
+    hover.vertical = hoverVertical;
+    if (UpdatePreviewHover(hover, p.x, p.y, clientWidth, clientHeight) > 0)
+    {
+        hoverHorizontal = hover.horizontal;
+        hoverVertical = hover.vertical;
+        Refresh();
+    }
+}
+
+void ShowBitmap_cls::OnLeftUp(wxMouseEvent&)
+{
+    if (HasCapture())
+        ReleaseMouse();
+    EndDrag();
+}
+
+void ShowBitmap_cls::OnLeaveWindow(wxMouseEvent&)
+{
+    hoverHorizontal = false;
+    hoverVertical = false;
+    Refresh();
+}
+
+// The toolkit insists that a window holding the capture handles its loss
+// (another window or program took the pointer): the drag simply ends.
+void ShowBitmap_cls::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    EndDrag();
+}
+
+void ShowBitmap_cls::EndDrag()
+{
+    dragHorizontal = false;
+    dragVertical = false;
+    hoverHorizontal = false;
+    hoverVertical = false;
+    Refresh();
+}

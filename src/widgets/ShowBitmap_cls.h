@@ -1,0 +1,49 @@
+#pragma once
+// The preview's bitmap view: draws the current image at the chosen zoom with
+// two thin scroll bars of its own along the right and bottom edges.
+
+#include "widgets/WidgetCommon_cls.h"
+
+#include <wx/dc.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+
+#include <cstdint>
+
+class ShowBitmap_cls : public wxPanel, public WidgetCommon_cls
+{
+public:
+    explicit ShowBitmap_cls(wxWindow* parent);
+
+    // Draws the whole client area as a paint does (the paint handler and
+    // tests that render into a memory bitmap share it).
+    void PaintView(wxDC& dc);
+
+    bool dragHorizontal = false;
+    bool dragVertical = false;
+    bool hoverHorizontal = false;
+    bool hoverVertical = false;
+    int32_t lastMouseX = 0;
+    int32_t lastMouseY = 0;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    int32_t travelX = 0;
+    int32_t travelY = 0;
+    float scrollX = 0.0f;
+    float scrollY = 0.0f;
+    float zoom = 1.0f;
+    // Set by the generation code; not owned.
+    wxImage* image = nullptr;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    void EndDrag();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,59 @@
+// In-process window tests: the toolkit is started as the program starts it
+// (minus the main window), the tests run inside it, then it is shut down.
+// Run from the repository root under a private X server (with-xvfb.sh).
+
+#include "output/ImageHandlers.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+
+namespace
+{
+
+// Debian's wxWidgets keeps its assertions on; a dialog would hang a headless
+// run, so an assertion fails the test instead.
+void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond,
+                     const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str()
+                                          << " " << msg.utf8_str();
+}
+
+bool ListingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (ListingOnly(argc, argv))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        std::fprintf(stderr, "cannot start the GUI toolkit (is DISPLAY set?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(AssertToFailure);
+    wxTheApp->CallOnInit();
+    std::setlocale(LC_ALL, "");
+    wxLog::SetLogLevel(wxLOG_FatalError);
+    RegisterImageHandlers();
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

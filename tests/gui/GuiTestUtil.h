@@ -1,0 +1,39 @@
+#pragma once
+// Helpers for window tests: let the event loop run for a while.
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+
+// Handles pending events and idle time until done() or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// Lets queued events and a few idle rounds run.
+inline void Pump(int milliseconds = 100)
+{
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+#include <wx/string.h>
+
+#include <ostream>
+
+// Readable wxString values in test failure messages.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str() << '"';
+}

@@ -1,0 +1,146 @@
+#include "GuiTestUtil.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "widgets/wxBitmapToggleButtonEX.h"
+#include "widgets/wxSpinCtrlEX.h"
+
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+TEST(LeftPanelComments, RangesRunFromTheFirstHyphenToTheLineEnd)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::pair<long, long>> ranges;
+    } cases[] = {
+        {"local a = 1 -- note\nreturn a", {{12, 19}}},
+        {"x --", {{2, 4}}},
+        {"---x\ny", {{0, 4}}},
+        {"a - b", {}},
+        {"-- one\ncode\n-- two\n", {{0, 6}, {12, 18}}},
+        {"s = '--' .. x\n", {{5, 13}}},  // lexical: inside a string too
+        {"--[[ block\nstill block ]]", {{0, 10}}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommentRanges(c.text), c.ranges) << c.text;
+}
+
+TEST(LeftPanelComments, TabStopsEveryFourSpaces)
+{
+    // 25.4 / 96 * 40 * 7 = 74.08 tenths of a millimetre.
+    EXPECT_EQ(EditorTabStops(96, 7), (std::vector<int>{0, 74, 148, 222, 296, 370, 444, 518, 592, 666}));
+}
+
+namespace
+{
+
+// A bare frame stands in for the main window.
+class LeftPanelFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "left");
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { menuIds.push_back(e.GetId()); });
+        panel = new LeftPanel_cls(frame, nullptr);
+        panel->SetScriptText("-- head\nlocal v = 1 -- tail\nreturn v, v, v\n");
+        Pump(50);
+        frame->Show();
+        Pump(50);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Pump(50);
+    }
+
+    wxColour ColourAt(long position)
+    {
+        wxRichTextAttr attr;
+        panel->editor->GetStyle(position, attr);
+        return attr.GetTextColour();
+    }
+
+    wxFrame* frame = nullptr;
+    LeftPanel_cls* panel = nullptr;
+    std::vector<int> menuIds;
+};
+
+const wxColour kGrey(128, 128, 128);
+const wxColour kBlack(0, 0, 0);
+
+}  // namespace
+
+TEST_F(LeftPanelFixture, StartsAt256LinkedWithTheScriptColoured)
+{
+    EXPECT_EQ(panel->GetImageWidth(), 256);
+    EXPECT_EQ(panel->GetImageHeight(), 256);
+    EXPECT_TRUE(panel->IsSizeLinked());
+    // The editor keeps no empty last paragraph.
+    EXPECT_EQ(panel->GetScriptText(), wxString("-- head\nlocal v = 1 -- tail\nreturn v, v, v"));
+    EXPECT_EQ(ColourAt(0), kGrey);
+    EXPECT_EQ(ColourAt(8), kBlack);   // "local"
+    EXPECT_EQ(ColourAt(20), kGrey);   // "--" of the tail comment
+    EXPECT_EQ(ColourAt(30), kBlack);  // "return"
+}
+
+TEST_F(LeftPanelFixture, EditingRecoloursAndSizesStayInRange)
+{
+    panel->SetScriptText("return 1 --x");
+    Pump(50);
+    EXPECT_EQ(ColourAt(0), kBlack);
+    EXPECT_EQ(ColourAt(9), kGrey);
+    EXPECT_EQ(ColourAt(11), kGrey);
+    panel->SetScriptText("a --x\nb");
+    Pump(50);
+    EXPECT_EQ(ColourAt(4), kGrey);
+    EXPECT_EQ(ColourAt(6), kBlack);
+    panel->widthSpin->SetValue(99999);
+    panel->heightSpin->SetValue(3);
+    EXPECT_EQ(panel->GetImageWidth(), 16384);
+    EXPECT_EQ(panel->GetImageHeight(), 16);
+}
+
+TEST_F(LeftPanelFixture, FindNextWalksOccurrencesAndWraps)
+{
+    panel->SetScriptText("vv = v + v\n");  // "v" at 0, 1, 5, 9
+    panel->searchField->SetValue("v");
+    panel->editor->SetInsertionPoint(3);
+    const long expected[] = {5, 9, 0, 1};
+    for (long position : expected)
+    {
+        EXPECT_TRUE(panel->FindNext(false));
+        EXPECT_EQ(panel->editor->GetInsertionPoint(), position);
+    }
+    panel->editor->SetInsertionPoint(9);
+    EXPECT_FALSE(panel->FindNext(true));  // no wrap asked
+    EXPECT_EQ(panel->editor->GetInsertionPoint(), 9);
+
+    panel->searchField->SetValue("absent");
+    panel->editor->SetInsertionPoint(4);
+    EXPECT_FALSE(panel->FindNext(false));
+    EXPECT_EQ(panel->editor->GetInsertionPoint(), 4);
+
+    panel->searchField->SetValue("");
+    EXPECT_FALSE(panel->FindNext(false));
+}
+
+TEST_F(LeftPanelFixture, SearchButtonAndReturnPostTheSearchCommand)
+{
+    wxCommandEvent click(wxEVT_BUTTON, ID_SEARCH_BUTTON);
+    panel->ProcessWindowEvent(click);
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(panel->searchField);
+    panel->searchField->ProcessWindowEvent(enter);
+    wxKeyEvent letter(wxEVT_KEY_DOWN);
+    letter.m_keyCode = 'q';
+    letter.SetEventObject(panel->searchField);
+    panel->searchField->ProcessWindowEvent(letter);
+    EXPECT_TRUE(menuIds.empty());
+    Pump(50);
+    EXPECT_EQ(menuIds, (std::vector<int>{ID_SEARCH, ID_SEARCH}));
+}

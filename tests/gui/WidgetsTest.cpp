@@ -1,0 +1,123 @@
+#include "GuiTestUtil.h"
+#include "frame/Ids.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/Fonts.h"
+#include "widgets/WidgetCommon_cls.h"
+#include "widgets/wxBitmapToggleButtonEX.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/testing.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class WidgetsFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "widgets");
+        panel = new wxPanel(frame, 4321);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Pump(50);
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WidgetsFixture, PostingFunctionsQueueInsteadOfProcessing)
+{
+    std::vector<int> seen;
+    frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) { seen.push_back(e.GetId()); });
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { seen.push_back(e.GetId()); });
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { seen.push_back(e.GetId()); });
+
+    PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
+    PostMenuCommand(panel, ID_SEARCH, wxEmptyString);  // reaches the top-level window
+    PostCommand(panel, wxEVT_BUTTON, ID_TABLE_BROWSE);
+    EXPECT_TRUE(seen.empty());
+    Pump(50);
+    EXPECT_EQ(seen, (std::vector<int>{ID_TOOL_REFRESH, ID_SEARCH, ID_TABLE_BROWSE}));
+}
+
+TEST_F(WidgetsFixture, ToggleFlipsBeforeTheParentSeesTheClick)
+{
+    auto* toggle = new wxBitmapToggleButtonEX(panel, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(24, 24));
+    EXPECT_EQ(toggle->GetId(), ID_LINK_TOGGLE);
+    EXPECT_FALSE(toggle->toggled);
+    std::vector<bool> statesSeen;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+        if (e.GetId() == ID_LINK_TOGGLE)
+            statesSeen.push_back(toggle->toggled);
+    });
+    for (int click = 0; click < 2; ++click)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, ID_LINK_TOGGLE);
+        event.SetEventObject(toggle);
+        toggle->ProcessWindowEvent(event);
+    }
+    EXPECT_EQ(statesSeen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WidgetsFixture, ToggleRoutesKeysToItsParentUnderTheParentsId)
+{
+    auto* toggle = new wxBitmapToggleButtonEX(panel, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(24, 24));
+    std::vector<int> keyIds;
+    panel->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { keyIds.push_back(e.GetId()); });
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.SetId(ID_LINK_TOGGLE);
+    key.SetEventObject(toggle);
+    key.m_keyCode = 'A';
+    toggle->ProcessWindowEvent(key);
+    EXPECT_TRUE(keyIds.empty());  // queued, not processed during the call
+    Pump(50);
+    EXPECT_EQ(keyIds, (std::vector<int>{4321}));
+}
+
+TEST_F(WidgetsFixture, FileDialogResetsAfterUseAndKeepsItsPath)
+{
+    FileDialogEX files(frame);
+    files.SetWildcard("Script file (*.txt)|*.txt");
+    files.dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    files.SetInitialPath("/tmp/some/folder/wave");
+    EXPECT_EQ(files.dialog->GetFilename(), "wave");  // no trailing dot without an extension
+    EXPECT_EQ(files.dialog->GetDirectory(), "/tmp/some/folder");
+    files.SetInitialPath("None");
+    EXPECT_EQ(files.dialog->GetFilename(), "wave");
+
+    int result = 0;
+    wxTEST_DIALOG(result = files.ShowModal(), wxExpectModal<wxFileDialog>("/tmp/chosen.txt"));
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(files.dialog->GetWildcard(), "*");
+    EXPECT_EQ(files.dialog->GetWindowStyle() & (wxFD_SAVE | wxFD_OPEN), wxFD_OPEN);
+    EXPECT_FALSE(files.busy);
+
+    files.busy = true;  // as while the dialog is up
+    EXPECT_EQ(files.ShowModal(), 0);
+}
+
+TEST(Fonts, EditorFontKeepsItsPixelHeight)
+{
+    const struct
+    {
+        int ppi;
+        int points;
+    } cases[] = {{96, 9}, {120, 7}, {144, 6}, {864, 1}, {2000, 1}, {0, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EditorPointSize(c.ppi), c.points) << c.ppi;
+    InitFonts();
+    ASSERT_EQ(fontTable.size(), 1u);
+    EXPECT_TRUE(fontTable[0].IsOk());
+    EXPECT_EQ(fontTable[0].GetPointSize(), 9);  // Xvfb reports 96 ppi
+}

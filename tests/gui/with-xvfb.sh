@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a command under a private X server that is stopped afterwards.
+set -u
+dispfile=$(mktemp)
+Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp -noreset 9>"$dispfile" >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 1 200); do [ -s "$dispfile" ] && break; sleep 0.05; done
+if [ ! -s "$dispfile" ]; then
+  echo "with-xvfb.sh: Xvfb did not start" >&2
+  kill "$xpid" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$dispfile")"
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+"$@"
+rc=$?
+kill "$xpid" 2>/dev/null
+wait "$xpid" 2>/dev/null
+rm -f "$dispfile"
+exit $rc
