@@ -4,6 +4,7 @@
 #include "frame/FrameMain_cls.h"
 #include "output/ImageHandlers.h"
 
+#include <wx/sysopt.h>
 #include <wx/translation.h>
 
 #include <clocale>
@@ -18,6 +19,9 @@ void PrepareProgram()
     wxTranslations::Get()->AddCatalog("Tintlathe");
     std::setlocale(LC_ALL, "");
     RegisterImageHandlers();
+    // The desktop's MIME database may call .htm something other than HTML,
+    // and the about page would then show as plain text.
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
 }
 
 MyApp::~MyApp() = default;

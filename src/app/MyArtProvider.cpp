@@ -54,3 +54,14 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& WXUNU
         return wxNullBitmap;
     return wxBitmap(scaled);
 }
+
+wxBitmap ProgramIcon(const char* artId, const wxSize& size)
+{
+    wxBitmap bitmap = wxArtProvider::GetBitmap(artId, kArtClient, size);
+    if (bitmap.IsOk())
+        return bitmap;
+    wxImage blank(size.x > 0 ? size.x : 32, size.y > 0 ? size.y : 32);
+    blank.InitAlpha();
+    memset(blank.GetAlpha(), 0, static_cast<size_t>(blank.GetWidth()) * blank.GetHeight());
+    return wxBitmap(blank);
+}

@@ -48,3 +48,9 @@ private:
     wxArrayString artIds;
     wxArrayString fileNames;
 };
+
+// The program's icon for an id, asked for as every caller does (client
+// kArtClient). When no provider has it (the program started away from its
+// Resource folder) a transparent square stands in, so controls that need a
+// bitmap still get a valid one and simply show no icon.
+wxBitmap ProgramIcon(const char* artId, const wxSize& size = wxDefaultSize);

@@ -14,9 +14,10 @@ void FrameMain_cls::OnAbout(wxCommandEvent&)
                                   "htmlWindow");
     html->SetBorders(0);
     html->LoadPage("Resource/about.htm");
-    // The page's own size, so the dialog shows all of it without scroll bars.
+    // The page's own size becomes the window's minimum in the sizer, so the
+    // dialog shows all of it without scroll bars.
     if (const wxHtmlContainerCell* page = html->GetInternalRepresentation())
-        html->SetSize(page->GetWidth(), page->GetHeight());
+        html->SetInitialSize(wxSize(page->GetWidth(), page->GetHeight()));
     sizer->Add(html, 1, wxALL, 10);
     auto* ok = new wxButton(&dialog, wxID_OK, "OK", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     ok->SetDefault();

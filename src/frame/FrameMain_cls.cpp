@@ -1,6 +1,7 @@
 #include "frame/FrameMain_cls.h"
 
 #include "app/AppContext.h"
+#include "app/MyArtProvider.h"
 #include "app/TextDecoding.h"
 #include "frame/Ids.h"
 #include "output/SequenceRange.h"
@@ -10,7 +11,6 @@
 #include "widgets/ShowBitmap_cls.h"
 #include "widgets/wxSpinCtrlEX.h"
 
-#include <wx/artprov.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -23,7 +23,6 @@ namespace
 {
 
 const char kTitle[] = "Tintlathe ver 1.08";
-const char kArtClient[] = "wxART_OTHER_C";
 
 const char kBuiltInScript[] = "-- predefined values\n"
                               "-- (x,y) pixel coordinate\n"
@@ -36,11 +35,6 @@ const char kBuiltInScript[] = "-- predefined values\n"
                               "local g=ny*255\n"
                               "local b=seqIndex\n"
                               "return r, g, b\n";
-
-wxBitmap Icon(const char* artId)
-{
-    return wxArtProvider::GetBitmap(artId, kArtClient);
-}
 
 }  // namespace
 
@@ -121,26 +115,26 @@ void FrameMain_cls::BuildRibbon()
     };
 
     wxRibbonToolBar* home = makeToolBar(_("Home"), ID_TOOLBAR_HOME);
-    home->AddTool(ID_TOOL_NEW, Icon("wxART_NEW"), wxEmptyString);
+    home->AddTool(ID_TOOL_NEW, ProgramIcon(kArtNew), wxEmptyString);
     home->AddSeparator();
-    home->AddTool(ID_TOOL_OPEN, Icon("wxART_OPEN_FILE"), wxEmptyString);
-    home->AddTool(ID_TOOL_SAVE, Icon("wxART_SAVE_FILE"), wxEmptyString);
-    home->AddTool(ID_TOOL_SAVE_AS, Icon("wxART_SAVE_FILE_AS"), wxEmptyString);
+    home->AddTool(ID_TOOL_OPEN, ProgramIcon(kArtOpenFile), wxEmptyString);
+    home->AddTool(ID_TOOL_SAVE, ProgramIcon(kArtSaveFile), wxEmptyString);
+    home->AddTool(ID_TOOL_SAVE_AS, ProgramIcon(kArtSaveFileAs), wxEmptyString);
     home->AddSeparator();
-    home->AddTool(ID_TOOL_REFRESH, Icon("wxART_REFRESH"), wxEmptyString);
+    home->AddTool(ID_TOOL_REFRESH, ProgramIcon(kArtRefresh), wxEmptyString);
 
     sequenceToolBar = makeToolBar(_("Sequence"), ID_TOOLBAR_SEQUENCE);
-    sequenceToolBar->AddToggleTool(ID_TOOL_TOP_PANEL, Icon("wxART_IMAGE_SEQUENCE"), wxEmptyString);
-    sequenceToolBar->AddToggleTool(ID_TOOL_SEQUENCE, Icon("wxART_SAVE_SEQUENCE"), wxEmptyString);
+    sequenceToolBar->AddToggleTool(ID_TOOL_TOP_PANEL, ProgramIcon(kArtImageSequence), wxEmptyString);
+    sequenceToolBar->AddToggleTool(ID_TOOL_SEQUENCE, ProgramIcon(kArtSaveSequence), wxEmptyString);
 
     baseImageToolBar = makeToolBar(_("Base Image"), ID_TOOLBAR_BASE_IMAGE);
-    baseImageToolBar->AddToggleTool(ID_TOOL_BASE_IMAGE_PANEL, Icon("wxART_IMAGE"), wxEmptyString);
-    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_0, Icon("wxART_OPEN_FILE_0"), wxEmptyString);
-    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_1, Icon("wxART_OPEN_FILE_1"), wxEmptyString);
+    baseImageToolBar->AddToggleTool(ID_TOOL_BASE_IMAGE_PANEL, ProgramIcon(kArtImage), wxEmptyString);
+    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_0, ProgramIcon(kArtOpenFile0), wxEmptyString);
+    baseImageToolBar->AddTool(ID_TOOL_OPEN_BASE_IMAGE_1, ProgramIcon(kArtOpenFile1), wxEmptyString);
 
     tableToolBar = makeToolBar(_("Table"), ID_TOOLBAR_TABLE);
-    tableToolBar->AddToggleTool(ID_TOOL_TABLE_PANEL, Icon("wxART_TABLE"), wxEmptyString);
-    tableToolBar->AddTool(ID_TOOL_OPEN_TABLE, Icon("wxART_OPEN_FILE"), wxEmptyString);
+    tableToolBar->AddToggleTool(ID_TOOL_TABLE_PANEL, ProgramIcon(kArtTable), wxEmptyString);
+    tableToolBar->AddTool(ID_TOOL_OPEN_TABLE, ProgramIcon(kArtOpenFile), wxEmptyString);
 
     ribbonBar->Realise();
 }

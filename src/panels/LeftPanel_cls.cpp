@@ -1,12 +1,12 @@
 #include "panels/LeftPanel_cls.h"
 
+#include "app/MyArtProvider.h"
 #include "frame/FrameMain_cls.h"
 #include "frame/Ids.h"
 #include "widgets/Fonts.h"
 #include "widgets/wxBitmapToggleButtonEX.h"
 #include "widgets/wxSpinCtrlEX.h"
 
-#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/dcscreen.h>
 #include <wx/intl.h>
@@ -70,7 +70,7 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, FrameMain_cls* frame)
                                             wxDefaultValidator, "button");
     linkButton->SetBackgroundColour(GetBackgroundColour());
     linkButton->toggled = true;
-    linkButton->SetArtIds("wxART_UNLINKED", "wxART_LINKED");
+    linkButton->SetArtIds(kArtUnlinked, kArtLinked);
 
     auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize, 0,
                                    "staticText");
@@ -83,7 +83,7 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     sizeRow->Add(heightSpin, 0, wxEXPAND);
 
     auto* searchButton = new wxBitmapButton(this, ID_SEARCH_BUTTON,
-                                            wxArtProvider::GetBitmap("wxART_SEARCH", "wxART_OTHER_C", wxSize(24, 24)),
+                                            ProgramIcon(kArtSearch, wxSize(24, 24)),
                                             wxDefaultPosition, wxSize(36, -1), wxBU_AUTODRAW, wxDefaultValidator,
                                             "button");
     searchField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,

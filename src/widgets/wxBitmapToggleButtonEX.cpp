@@ -1,8 +1,8 @@
 #include "widgets/wxBitmapToggleButtonEX.h"
 
+#include "app/MyArtProvider.h"
 #include "frame/Ids.h"
 
-#include <wx/artprov.h>
 
 wxBitmapToggleButtonEX::wxBitmapToggleButtonEX(wxWindow* parent, wxWindowID, const wxBitmap&, const wxPoint&,
                                                const wxSize& size, long, const wxValidator&, const wxString& name)
@@ -26,7 +26,7 @@ void wxBitmapToggleButtonEX::SetArtIds(const wxString& offId, const wxString& on
 
 void wxBitmapToggleButtonEX::UpdateBitmap()
 {
-    SetBitmap(wxArtProvider::GetBitmap(toggled ? onArtId : offArtId, "wxART_OTHER_C"));
+    SetBitmap(ProgramIcon(toggled ? onArtId.utf8_str() : offArtId.utf8_str()));
 }
 
 void wxBitmapToggleButtonEX::OnKeyDown(wxKeyEvent& event)

@@ -2,7 +2,7 @@
 // (minus the main window), the tests run inside it, then it is shut down.
 // Run from the repository root under a private X server (with-xvfb.sh).
 
-#include "output/ImageHandlers.h"
+#include "app/MyApp.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 
 namespace
@@ -49,9 +48,8 @@ int main(int argc, char** argv)
     }
     wxSetAssertHandler(AssertToFailure);
     wxTheApp->CallOnInit();
-    std::setlocale(LC_ALL, "");
+    PrepareProgram();
     wxLog::SetLogLevel(wxLOG_FatalError);
-    RegisterImageHandlers();
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -1,0 +1,291 @@
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "app/AppContext.h"
+#include "frame/FrameMain_cls.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "script/ScriptEngine.h"
+#include "widgets/PreviewPanel_cls.h"
+#include "widgets/ShowBitmap_cls.h"
+#include "widgets/wxBitmapToggleButtonEX.h"
+#include "widgets/wxSpinCtrlEX.h"
+
+#include <wx/artprov.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/spinctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+std::string FileText(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the program's window as the program does, with its settings file in
+// a scratch folder, and closes it afterwards.
+class MainFrameFixture : public testing::Test
+{
+protected:
+    void Start()
+    {
+        context = new AppContext(settings.Path());
+        frame = context->mainFrame;
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame)
+                frame = nullptr;
+            e.Skip();
+        });
+    }
+    bool WaitForImage()
+    {
+        return PumpUntil([this] { return frame->currentImage != nullptr; }, 10000);
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        Pump(50);
+        delete context;
+        wxArtProvider::Pop();  // the icon provider the start pushed
+    }
+
+    TempDir settings;
+    AppContext* context = nullptr;
+    FrameMain_cls* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
+{
+    Start();
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_TRUE(frame->IsShown());
+    ASSERT_EQ(frame->ribbonBar->GetPageCount(), 1u);
+    wxRibbonPage* page = frame->ribbonBar->GetPage(0);
+    EXPECT_EQ(page->GetLabel(), "Home");
+    std::vector<wxString> panelLabels;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+            panelLabels.push_back(panel->GetLabel());
+    EXPECT_EQ(panelLabels, (std::vector<wxString>{"Home", "Sequence", "Base Image", "Table"}));
+
+    const struct
+    {
+        wxRibbonToolBar* bar;
+        std::vector<int> tools;
+    } bars[] = {
+        {frame->sequenceToolBar, {ID_TOOL_TOP_PANEL, ID_TOOL_SEQUENCE}},
+        {frame->baseImageToolBar, {ID_TOOL_BASE_IMAGE_PANEL, ID_TOOL_OPEN_BASE_IMAGE_0, ID_TOOL_OPEN_BASE_IMAGE_1}},
+        {frame->tableToolBar, {ID_TOOL_TABLE_PANEL, ID_TOOL_OPEN_TABLE}},
+    };
+    for (const auto& b : bars)
+    {
+        std::vector<int> ids;
+        for (size_t i = 0; i < b.bar->GetToolCount(); ++i)
+            ids.push_back(b.bar->GetToolId(b.bar->GetToolByPos(i)));
+        EXPECT_EQ(ids, b.tools);
+    }
+    auto* home = wxDynamicCast(frame->FindWindow(ID_TOOLBAR_HOME), wxRibbonToolBar);
+    ASSERT_NE(home, nullptr);
+    EXPECT_NE(home->FindById(ID_TOOL_REFRESH), nullptr);
+    EXPECT_TRUE(home->GetToolHelpString(ID_TOOL_NEW).empty());
+
+    EXPECT_EQ(frame->splitter->GetSashPosition(), 320);
+    EXPECT_EQ(frame->splitter->GetWindow1(), frame->leftPanel);
+    EXPECT_EQ(frame->splitter->GetWindow2(), frame->previewPanel);
+
+    // Widening the window keeps the left pane and widens the preview.
+    const int previewWidth = frame->previewPanel->GetSize().x;
+    frame->SetSize(frame->GetSize().x + 100, frame->GetSize().y);
+    frame->Layout();
+    Pump(100);
+    EXPECT_EQ(frame->splitter->GetSashPosition(), 320);
+    EXPECT_EQ(frame->previewPanel->GetSize().x, previewWidth + 100);
+}
+
+TEST_F(MainFrameFixture, FirstImageComesFromTheInitialScript)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    EXPECT_EQ(frame->previewPanel->bitmapView->image, frame->currentImage);
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+
+    // The same bytes as the engine gives for Samples/Default.txt with the
+    // default inputs (index 0 of 0..100).
+    RenderRequest request;
+    request.scriptText = FrameMain_cls::InitialScriptText();
+    EXPECT_TRUE(request.scriptText.StartsWith("-- predefined values"));
+    RenderResult expected = RenderScript(request);
+    ASSERT_EQ(frame->currentImage->GetWidth(), 256);
+    EXPECT_EQ(0, memcmp(frame->currentImage->GetData(), expected.pixels.data.get(), 256 * 256 * 3));
+}
+
+TEST_F(MainFrameFixture, WithoutTheDefaultScriptTheBuiltInGradientIsUsed)
+{
+    TempDir elsewhere;
+    const wxString home = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(elsewhere.Path()));
+    Start();
+    const bool generated = WaitForImage();
+    wxSetWorkingDirectory(home);
+    ASSERT_TRUE(generated);
+    EXPECT_TRUE(frame->leftPanel->GetScriptText().StartsWith("-- predefined values\n-- (x,y) pixel coordinate"));
+    EXPECT_TRUE(frame->leftPanel->GetScriptText().EndsWith("local b=seqIndex\nreturn r, g, b"));
+    // Red grows with x, green with y, blue is the index.
+    const wxImage& image = *frame->currentImage;
+    EXPECT_EQ(image.GetRed(128, 10), 127);
+    EXPECT_EQ(image.GetGreen(10, 255), 254);
+    EXPECT_EQ(image.GetBlue(200, 200), 0);
+}
+
+TEST_F(MainFrameFixture, InitialScriptIsReadAsScriptsAreOpened)
+{
+    TempDir elsewhere;
+    ASSERT_TRUE(wxMkdir(elsewhere.File("Samples")));
+    {
+        wxFFile file(elsewhere.File("Samples") + "/Default.txt", "wb");
+        file.Write(std::string("-- first\r\nreturn 1, 2, 3  \r\n\r\n\r\n\r\n").c_str(), 34);
+    }
+    const wxString home = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(elsewhere.Path()));
+    const wxString text = FrameMain_cls::InitialScriptText();
+    wxSetWorkingDirectory(home);
+    EXPECT_EQ(text, "-- first\nreturn 1, 2, 3\n");
+}
+
+TEST_F(MainFrameFixture, MenuItemsQueueTheRibbonClicks)
+{
+    Start();
+    std::vector<int> clicks;
+    frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) {
+        if (e.GetId() != ID_TOOL_REFRESH)
+            clicks.push_back(e.GetId());
+        e.Skip();
+    });
+    const struct
+    {
+        int menu;
+        const char* accelerator;
+    } items[] = {{ID_MENU_NEW_SCRIPT, "Ctrl+N"},
+                 {ID_MENU_OPEN_SCRIPT, "Ctrl+O"},
+                 {ID_MENU_SAVE_SCRIPT, "Ctrl+S"},
+                 {ID_MENU_SAVE_SCRIPT_AS, "Alt+Ctrl+S"}};
+    for (const auto& item : items)
+    {
+        wxMenuItem* menuItem = frame->GetMenuBar()->FindItem(item.menu);
+        ASSERT_NE(menuItem, nullptr);
+        std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
+        ASSERT_TRUE(accel);
+        EXPECT_EQ(accel->ToString(), item.accelerator);
+        wxCommandEvent event(wxEVT_MENU, item.menu);
+        frame->ProcessWindowEvent(event);
+    }
+    EXPECT_TRUE(clicks.empty());  // queued, not run during the menu command
+    Pump(100);
+    EXPECT_EQ(clicks, (std::vector<int>{ID_TOOL_NEW, ID_TOOL_OPEN, ID_TOOL_SAVE, ID_TOOL_SAVE_AS}));
+
+    std::unique_ptr<wxAcceleratorEntry> search(frame->GetMenuBar()->FindItem(ID_SEARCH)->GetAccel());
+    EXPECT_EQ(search->ToString(), "Ctrl+F");
+}
+
+TEST_F(MainFrameFixture, QuitWritesTheSettingsFileByteForByte)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    frame->lastTable.value = "/data/tables/t.txt";
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    frame->ProcessWindowEvent(quit);
+    Pump(100);
+    EXPECT_EQ(frame, nullptr);  // closed with force
+    EXPECT_EQ(FileText(settings.File("TintlatheConfigure.txt")),
+              "-BeginConfItemclsFrameMain\nLastOpenedScript=None\nLastOpendOutput=None\n"
+              "LastOpendBaseImage=None\nLastOpendTable=/data/tables/t.txt\n-EndConfItem\n");
+}
+
+TEST_F(MainFrameFixture, ClosingAnyOtherWayWritesNothing)
+{
+    Start();
+    frame->Close();
+    Pump(100);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_FALSE(wxFileExists(settings.File("TintlatheConfigure.txt")));
+}
+
+TEST_F(MainFrameFixture, SettingsFileIsReadAtStartUp)
+{
+    {
+        wxFFile file(settings.File("TintlatheConfigure.txt"), "wb");
+        file.Write(wxString("noise\n-BeginConfItemclsFrameMain\nLastOpenedScript=/s/a.txt\nLastOpendOutput=\n"
+                            "-EndConfItem\n"));
+    }
+    Start();
+    EXPECT_EQ(frame->lastScript.value, "/s/a.txt");
+    EXPECT_EQ(frame->lastOutput.value, "");
+    EXPECT_EQ(frame->lastBaseImage.value, "None");
+}
+
+TEST_F(MainFrameFixture, LinkedSizesFollowEachOther)
+{
+    Start();
+    LeftPanel_cls* left = frame->leftPanel;
+    auto change = [&](int id, int value) {
+        wxSpinCtrlEX* spin = id == ID_WIDTH_SPIN ? left->widthSpin : left->heightSpin;
+        spin->SetValue(value);
+        wxSpinEvent event(wxEVT_SPINCTRL, id);
+        event.SetPosition(value);
+        event.SetEventObject(spin);
+        spin->ProcessWindowEvent(event);  // propagates to the main window
+    };
+    change(ID_HEIGHT_SPIN, 300);
+    EXPECT_EQ(left->GetImageWidth(), 300);
+    left->linkButton->toggled = false;
+    change(ID_WIDTH_SPIN, 500);
+    EXPECT_EQ(left->GetImageHeight(), 300);
+    left->linkButton->toggled = true;  // switching on does not equalise
+    EXPECT_EQ(left->GetImageWidth(), 500);
+    change(ID_WIDTH_SPIN, 640);
+    EXPECT_EQ(left->GetImageHeight(), 640);
+}
+
+TEST_F(MainFrameFixture, ScriptErrorsGoToTheMessageBox)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    frame->leftPanel->SetScriptText("error('boom')");
+    PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
+    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
+    EXPECT_TRUE(frame->leftPanel->messageBox->GetValue().EndsWith(":2: boom\n"));
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue().Freq('\n'), 4);
+}
+
+TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxImage* before = frame->currentImage;
+    frame->leftPanel->SetScriptText("while true do end");
+    Pump(50);
+    // A real key press on the X server while the window blocks.
+    ASSERT_EQ(std::system("(sleep 0.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
+    wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
+    frame->ProcessWindowEvent(refresh);  // returns only once cancelled
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->currentImage, before);
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "while true do end");
+    Pump(600);  // let the key go up again
+}
