@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, if missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev locales)
+packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev locales
+          xvfb xauth xdotool imagemagick python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -865,12 +865,14 @@ TEST_F(PreviewWindow, TinyViewPaintsWithoutFailing)
     ShowImage(PatternImage(300, 200));
     for (const wxSize size : {wxSize(504, 3), wxSize(3, 404), wxSize(5, 5)})
     {
-        view->SetMinSize(wxDefaultSize);
         for (const char* zoom : {"12.5%", "100%", "400%"})
         {
             SelectZoom(zoom);
             view->SetSize(size);
             PaintNow();
+            ASSERT_EQ(view->GetClientSize(), size);
+            EXPECT_EQ(view->clientWidth, size.x);  // the paint handler ran
+            EXPECT_EQ(view->clientHeight, size.y);
             (void)Render();
             EXPECT_TRUE(view->scrollX >= 0.0f && view->scrollX <= 1.0f);
             EXPECT_TRUE(view->scrollY >= 0.0f && view->scrollY <= 1.0f);
