@@ -60,17 +60,22 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
 
     widthSpin = new wxSpinCtrlEX(this, ID_WIDTH_SPIN, wxEmptyString, wxDefaultPosition, wxSize(90, -1));
-    widthSpin->SetRange(kMinImageSide, kMaxImageSide);
-    widthSpin->SetValue(256);
     heightSpin = new wxSpinCtrlEX(this, ID_HEIGHT_SPIN, wxEmptyString, wxDefaultPosition, wxSize(90, -1));
-    heightSpin->SetRange(kMinImageSide, kMaxImageSide);
-    heightSpin->SetValue(256);
+    for (wxSpinCtrlEX* spin : {widthSpin, heightSpin})
+    {
+        spin->SetRange(kMinImageSide, kMaxImageSide);
+        spin->SetValue(256);
+        // GTK draws its buttons beside the text: 90 pixels would hide one.
+        spin->SetMinSize(wxSize(std::max(90, spin->GetBestSize().x), -1));
+    }
 
     linkButton = new wxBitmapToggleButtonEX(this, wxID_ANY, wxNullBitmap, wxDefaultPosition, wxSize(24, 24), 0,
                                             wxDefaultValidator, "button");
     linkButton->SetBackgroundColour(GetBackgroundColour());
     linkButton->toggled = true;
     linkButton->SetArtIds(kArtUnlinked, kArtLinked);
+    // GTK pads buttons: grow to fit the icon rather than clip it.
+    linkButton->SetMinSize(linkButton->GetBestSize());
 
     auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize, 0,
                                    "staticText");
