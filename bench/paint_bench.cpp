@@ -3,6 +3,7 @@
 // both should cost about the same.
 // Usage (needs a display): paint_bench [repeats]
 
+#include "app/MyApp.h"
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->CallOnInit();
+    PrepareProgram();  // as the program starts
     wxLog::SetLogLevel(wxLOG_FatalError);
 
     {

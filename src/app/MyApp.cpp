@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "frame/FrameMain_cls.h"
 #include "output/ImageHandlers.h"
+#include "platform/Platform.h"
 
 #include <wx/sysopt.h>
 #include <wx/translation.h>
@@ -11,6 +12,7 @@
 
 void PrepareProgram()
 {
+    KeepLargeBuffersInProcess();
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(".");
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix("./locale");
     if (wxTranslations::Get() == nullptr)

@@ -22,8 +22,15 @@ void SetStdinBinary()
     _setmode(_fileno(stdin), _O_BINARY);
 }
 
+void KeepLargeBuffersInProcess()
+{
+}
+
 #else
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 uint64_t PhysicalMemoryBytes()
 {
@@ -41,5 +48,13 @@ bool IsTerminal(FILE* stream)
 
 void SetStdinBinary()
 {
+}
+
+void KeepLargeBuffersInProcess()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 #endif

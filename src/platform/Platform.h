@@ -12,3 +12,8 @@ bool IsTerminal(FILE* stream);
 
 // Reads standard input as bytes, without newline translation.
 void SetStdinBinary();
+
+// Keeps freed memory of large, short-lived buffers (a paint's cut-out and
+// bitmap) in the process instead of handing it back to the system at once,
+// where touching fresh pages again costs more than the paint itself.
+void KeepLargeBuffersInProcess();

@@ -17,6 +17,7 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/spinctrl.h>
+#include <wx/testing.h>
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,50 @@ TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
     EXPECT_EQ(frame->currentImage, before);
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "while true do end");
     Pump(600);  // let the key go up again
+}
+
+namespace
+{
+
+// Answers the about dialog and notes what it held.
+class ExpectAbout : public wxExpectModalBase<wxDialog, ExpectAbout>
+{
+public:
+    ExpectAbout(wxSize* pageSize, wxString* title)
+        : pageSize(pageSize), title(title)
+    {
+    }
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        *title = dialog->GetTitle();
+        if (wxWindow* html = dialog->FindWindow("htmlWindow"))
+            *pageSize = html->GetSize();
+        return wxID_OK;
+    }
+
+private:
+    wxSize* pageSize;
+    wxString* title;
+};
+
+}  // namespace
+
+TEST_F(MainFrameFixture, AboutShowsTheWholePage)
+{
+    Start();
+    wxSize pageSize;
+    wxString title;
+    auto* help = frame->GetMenuBar()->FindItem(wxID_ABOUT);
+    ASSERT_NE(help, nullptr);
+    std::unique_ptr<wxAcceleratorEntry> accel(help->GetAccel());
+    EXPECT_EQ(accel->ToString(), "F1");
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(about), ExpectAbout(&pageSize, &title));
+    EXPECT_EQ(title, "About");
+    // Laid out as HTML (not shown as plain text) and as tall as the page.
+    EXPECT_GE(pageSize.x, 300);
+    EXPECT_LE(pageSize.x, 460);
+    EXPECT_GT(pageSize.y, 380);
 }
