@@ -4,8 +4,10 @@
 #include "app/MyArtProvider.h"
 #include "app/TextDecoding.h"
 #include "frame/Ids.h"
-#include "output/SequenceRange.h"
 #include "panels/LeftPanel_cls.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
+#include "panels/TopPanel_cls.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
@@ -22,7 +24,6 @@
 namespace
 {
 
-const char kTitle[] = "Tintlathe ver 1.08";
 
 const char kBuiltInScript[] = "-- predefined values\n"
                               "-- (x,y) pixel coordinate\n"
@@ -48,9 +49,23 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
     EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
+    EVT_IDLE(FrameMain_cls::OnIdle)
+    EVT_CLOSE(FrameMain_cls::OnClose)
+    EVT_BUTTON(ID_SAVE_IMAGE, FrameMain_cls::OnSaveImage)
     EVT_SPINCTRL(ID_WIDTH_SPIN, FrameMain_cls::OnSizeSpin)
     EVT_SPINCTRL(ID_HEIGHT_SPIN, FrameMain_cls::OnSizeSpin)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_OPEN, FrameMain_cls::OpenScript)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_NEW, FrameMain_cls::NewScript)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SAVE, FrameMain_cls::SaveScript)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SAVE_AS, FrameMain_cls::SaveScriptAs)
     EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_REFRESH, FrameMain_cls::GenerateImage)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_TOP_PANEL, FrameMain_cls::OnPanelToggle)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SEQUENCE, FrameMain_cls::OnSequenceToggle)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_BASE_IMAGE_PANEL, FrameMain_cls::OnPanelToggle)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_OPEN_BASE_IMAGE_0, FrameMain_cls::OnOpenInput)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_OPEN_BASE_IMAGE_1, FrameMain_cls::OnOpenInput)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_TABLE_PANEL, FrameMain_cls::OnPanelToggle)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_OPEN_TABLE, FrameMain_cls::OnOpenInput)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -60,11 +75,15 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 {
     settingsSection.name = "clsFrameMain";
     settingsSection.applyDefaults = true;
-    baseImageNames[0].SetTemplate("Samples/DefaultImageA_2K.png");
-    baseImageNames[1].SetTemplate("Samples/DefaultImageB_2K.png");
-    tableName.SetTemplate("Samples/table.txt");
 
     BuildRibbon();
+    // Hidden before they are ever drawn; the ribbon toggles show them.
+    topPanel = new TopPanel_cls(this, this);
+    topPanel->Hide();
+    baseImagePanel = new PanelBaseImage_cls(this, this);
+    baseImagePanel->Hide();
+    tablePanel = new PanelTable_cls(this, this);
+    tablePanel->Hide();
 
     auto* vertical = new wxBoxSizer(wxVERTICAL);
     auto* horizontal = new wxBoxSizer(wxHORIZONTAL);
@@ -80,6 +99,9 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
     vertical->Add(ribbonBar, 0, wxEXPAND, 0);
+    vertical->Add(topPanel, 0, wxEXPAND, 0);
+    vertical->Add(baseImagePanel, 0, wxEXPAND, 0);
+    vertical->Add(tablePanel, 0, wxEXPAND, 0);
     vertical->Add(horizontal, 1, wxEXPAND, 0);
     SetSizer(vertical);
 
@@ -95,6 +117,9 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
     settingsSection.Register(&lastOutput, "LastOpendOutput=", "None");
     settingsSection.Register(&lastBaseImage, "LastOpendBaseImage=", "None");
     settingsSection.Register(&lastTable, "LastOpendTable=", "None");
+
+    leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
+    MarkScriptSaved();
 }
 
 FrameMain_cls::~FrameMain_cls()
@@ -169,31 +194,6 @@ wxString FrameMain_cls::InitialScriptText()
     return kBuiltInScript;
 }
 
-void FrameMain_cls::UpdateTitle()
-{
-    if (scriptPath.empty())
-    {
-        SetTitle(kTitle);
-        return;
-    }
-    SetTitle("Tintlathe - " + wxFileName(scriptPath).GetFullName());
-}
-
-float FrameMain_cls::GetNormalizedTime() const
-{
-    return NormalizedTime(currentIndex, minIndex, maxIndex);
-}
-
-wxString FrameMain_cls::GetBaseImageFileName(int slot, int32_t index) const
-{
-    return baseImageNames[slot].NameFor(index);
-}
-
-wxString FrameMain_cls::GetTableFileName(int32_t index) const
-{
-    return tableName.NameFor(index);
-}
-
 void FrameMain_cls::OnMenuToRibbon(wxCommandEvent& event)
 {
     // A menu item, its accelerator and the ribbon tool run one handler.
@@ -228,8 +228,39 @@ void FrameMain_cls::OnSearch(wxCommandEvent&)
 
 void FrameMain_cls::OnQuit(wxCommandEvent&)
 {
+    if (!ConfirmDiscard())
+        return;
     appContext->SaveSettings();
     Close(true);
+}
+
+void FrameMain_cls::OnClose(wxCloseEvent& event)
+{
+    // Quit has asked already and closes with force.
+    if (event.CanVeto() && !ConfirmDiscard())
+    {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void FrameMain_cls::OnPanelToggle(wxRibbonToolBarEvent& event)
+{
+    wxWindow* panel = event.GetId() == ID_TOOL_TOP_PANEL          ? static_cast<wxWindow*>(topPanel)
+                      : event.GetId() == ID_TOOL_BASE_IMAGE_PANEL ? static_cast<wxWindow*>(baseImagePanel)
+                                                                  : static_cast<wxWindow*>(tablePanel);
+    panel->Show(event.GetInt() != 0);
+    // Give the space to the splitter (or take it back) at once.
+    Layout();
+}
+
+void FrameMain_cls::OnOpenInput(wxRibbonToolBarEvent& event)
+{
+    if (event.GetId() == ID_TOOL_OPEN_TABLE)
+        PostCommand(tablePanel, wxEVT_BUTTON, ID_TABLE_BROWSE);
+    else
+        PostCommand(baseImagePanel, wxEVT_BUTTON, event.GetId() - 21);
 }
 
 void FrameMain_cls::OnSizeSpin(wxSpinEvent& event)

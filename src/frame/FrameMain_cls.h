@@ -4,7 +4,7 @@
 // paths. Every command arrives through the static event table.
 
 #include "app/ConfItem.h"
-#include "output/NumberedFileName.h"
+#include "output/SaveImage.h"
 #include "script/GenerationInputs.h"
 #include "widgets/WidgetCommon_cls.h"
 
@@ -19,7 +19,10 @@
 
 class AppContext;
 class LeftPanel_cls;
+class PanelBaseImage_cls;
+class PanelTable_cls;
 class PreviewPanel_cls;
+class TopPanel_cls;
 class wxSpinEvent;
 
 class FrameMain_cls : public wxFrame, public WidgetCommon_cls
@@ -28,18 +31,22 @@ public:
     FrameMain_cls(const wxString& title, AppContext* context);
     ~FrameMain_cls() override;
 
-    // "Tintlathe ver 1.08" for a new script, else "Tintlathe - name.ext".
+    // "Tintlathe ver 1.08" for a new script, else "Tintlathe - name.ext";
+    // a leading "*" while the script has unsaved changes.
     void UpdateTitle();
+    // Whether the editor holds changes that were never saved.
+    bool IsScriptModified() const;
+    // Writes the editor's script to path (through a temporary file) and makes
+    // it the current file. A failure is reported in the message box and
+    // leaves the current path and title as they were.
+    bool SaveScriptTo(const wxString& path);
+    // Starts the background save of the current image; false when there is
+    // none or the previous save failed (which is then reported).
+    bool SaveImage(const wxString& path);
     // The script text used before the editor exists: Samples/Default.txt, or
     // the built-in gradient when that cannot be read.
     static wxString InitialScriptText();
 
-    // Sequence inputs the generator reads; the defaults until the sequence,
-    // base image and table panels provide them.
-    int32_t GetCurrentIndex() const { return currentIndex; }
-    float GetNormalizedTime() const;
-    wxString GetBaseImageFileName(int slot, int32_t index) const;
-    wxString GetTableFileName(int32_t index) const;
 
     AppContext* appContext;
     wxSplitterWindow* splitter = nullptr;
@@ -48,11 +55,16 @@ public:
     wxRibbonToolBar* baseImageToolBar = nullptr;
     wxRibbonToolBar* tableToolBar = nullptr;
     LeftPanel_cls* leftPanel = nullptr;
+    TopPanel_cls* topPanel = nullptr;
+    PanelBaseImage_cls* baseImagePanel = nullptr;
+    PanelTable_cls* tablePanel = nullptr;
     PreviewPanel_cls* previewPanel = nullptr;
+    ImageSaver imageSaver;  // owns the save-ready byte
     wxImage* currentImage = nullptr;
     wxString scriptPath;
     wxString scriptText;
     GenerationInputs generationInputs;  // base image slots and table data
+    bool sequenceActive = false;
     ConfItemList_cls settingsSection;
     ConfItemSTR_cls lastScript;
     ConfItemSTR_cls lastOutput;
@@ -65,10 +77,32 @@ public:
 private:
     void BuildRibbon();
     void BuildMenus();
-    // Shows the result of a generation: message, image, repaint.
-    void ShowResult(RenderResult& result);
+    // Shows the result of a generation: message, image, repaint. False when
+    // there is no new image (cancelled, or too large to allocate).
+    bool ShowResult(RenderResult& result);
     // Checks the Escape key while a generation blocks the window.
     void PollEscape();
+    void AdvanceSequence(int32_t seqIndex);
+    void StartSequence();
+    void StopSequence();
+    // Reports a finished save that failed; false then (and a running
+    // sequence stops).
+    bool CheckSaveOutcome();
+    // Asks before unsaved changes are thrown away; false means keep them.
+    bool ConfirmDiscard();
+    void MarkScriptSaved();
+
+    void NewScript(wxRibbonToolBarEvent& event);
+    void OpenScript(wxRibbonToolBarEvent& event);
+    void SaveScript(wxRibbonToolBarEvent& event);
+    void SaveScriptAs(wxRibbonToolBarEvent& event);
+    void OnEditorChanged(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnSaveImage(wxCommandEvent& event);
+    void OnPanelToggle(wxRibbonToolBarEvent& event);
+    void OnSequenceToggle(wxRibbonToolBarEvent& event);
+    void OnOpenInput(wxRibbonToolBarEvent& event);
 
     void OnAbout(wxCommandEvent& event);
     void OnMenuToRibbon(wxCommandEvent& event);
@@ -78,11 +112,15 @@ private:
     void OnSizeSpin(wxSpinEvent& event);
     void GenerateImage(wxRibbonToolBarEvent& event);
 
-    int32_t currentIndex = 0;
-    int32_t minIndex = 0;
-    int32_t maxIndex = 100;
-    NumberedFileName baseImageNames[2];
-    NumberedFileName tableName;
+    // The editor text as last opened or saved, to tell unsaved changes.
+    wxString savedScriptText;
+    // Appended to the message box while a sequence runs (a warning).
+    wxString sequenceNote;
+    // A failed image write, shown again below the next generation's messages.
+    wxString saveFailureNote;
+    // Index of the frame the last save wrote, -1 for a single image.
+    int32_t savingIndex = -1;
+    bool saveUnreported = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -3,6 +3,9 @@
 
 #include "frame/FrameMain_cls.h"
 #include "panels/LeftPanel_cls.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
+#include "panels/TopPanel_cls.h"
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
 
@@ -11,24 +14,27 @@
 void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
 {
     scriptText = leftPanel->GetScriptText();
-    const int32_t seqIndex = GetCurrentIndex();
+    const int32_t seqIndex = topPanel->GetCurrentIndex();
 
     GenerationSettings settings;
     settings.scriptText = scriptText;
     settings.width = leftPanel->GetImageWidth();
     settings.height = leftPanel->GetImageHeight();
     settings.seqIndex = seqIndex;
-    settings.nt = GetNormalizedTime();
-    settings.baseImageNames[0] = GetBaseImageFileName(0, seqIndex);
-    settings.baseImageNames[1] = GetBaseImageFileName(1, seqIndex);
-    settings.tableName = GetTableFileName(seqIndex);
+    settings.nt = topPanel->GetNormalizedTime();
+    settings.baseImageNames[0] = baseImagePanel->GetBaseImageFileName(0, seqIndex);
+    settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
+    settings.tableName = tablePanel->GetTableFileName(seqIndex);
     settings.cancel = &cancelGeneration;
 
     settings.onWait = [this] { PollEscape(); };
 
     cancelGeneration.store(false);
     RenderResult result = generationInputs.Generate(settings);
-    ShowResult(result);
+    if (ShowResult(result))
+        AdvanceSequence(seqIndex);
+    else if (sequenceActive)
+        StopSequence();  // nothing new to save: Escape, or no memory
 }
 
 void FrameMain_cls::PollEscape()
@@ -37,17 +43,22 @@ void FrameMain_cls::PollEscape()
         cancelGeneration.store(true);
 }
 
-void FrameMain_cls::ShowResult(RenderResult& result)
+bool FrameMain_cls::ShowResult(RenderResult& result)
 {
     if (result.cancelled)
     {
         // The previous image and the script stay as they were.
         leftPanel->SetMessageText("cancelled");
-        return;
+        return false;
     }
-    leftPanel->SetMessageText(result.messageText);
+    wxString message = result.messageText;
+    for (wxString* note : {&sequenceNote, &saveFailureNote})
+        if (!note->empty())
+            message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
+    saveFailureNote.clear();
+    leftPanel->SetMessageText(message);
     if (!result.pixels.data)
-        return;  // too large to allocate: the message says so, the old image stays
+        return false;  // too large to allocate: the message says so, the old image stays
 
     delete currentImage;
     const int width = result.pixels.width;
@@ -57,4 +68,5 @@ void FrameMain_cls::ShowResult(RenderResult& result)
     previewPanel->bitmapView->image = currentImage;
     previewPanel->bitmapView->Refresh(true);
     leftPanel->messageBox->Refresh(true);
+    return true;
 }

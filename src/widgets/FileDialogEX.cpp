@@ -48,5 +48,10 @@ int FileDialogEX::ShowModal()
 
 wxString FileDialogEX::GetPath() const
 {
-    return dialog->GetPath();
+    const wxString path = dialog->GetPath();
+    if (!path.empty() || dialog->GetFilename().empty())
+        return path;
+    // wxGTK fills the path only in its own accept handler; a dialog confirmed
+    // any other way still holds the folder and the name.
+    return wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath();
 }

@@ -37,3 +37,37 @@ inline void PrintTo(const wxString& text, std::ostream* out)
 {
     *out << '"' << text.utf8_str() << '"';
 }
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+
+// Answers a file dialog with a path (and OK, unless told otherwise). GTK's
+// chooser selects the file of an open dialog only once it has read the
+// folder in the event loop, so this waits until the dialog reports it.
+class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
+{
+public:
+    explicit AnswerFileDialog(const wxString& path, int id = wxID_OK)
+        : path(path), id(id)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (id == wxID_OK)
+        {
+            dialog->SetPath(path);
+            const wxString wanted = path;
+            PumpUntil([dialog, wanted] {
+                return wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath() == wanted;
+            }, 2000);
+        }
+        return id;
+    }
+
+private:
+    wxString path;
+    int id;
+};

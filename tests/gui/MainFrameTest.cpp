@@ -1,7 +1,4 @@
-#include "GuiTestUtil.h"
-#include "TempDir.h"
-#include "app/AppContext.h"
-#include "frame/FrameMain_cls.h"
+#include "MainFrameFixture.h"
 #include "frame/Ids.h"
 #include "panels/LeftPanel_cls.h"
 #include "script/ScriptEngine.h"
@@ -25,51 +22,6 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
-
-std::string FileText(const wxString& path)
-{
-    std::ifstream in(path.ToStdString(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Starts the program's window as the program does, with its settings file in
-// a scratch folder, and closes it afterwards.
-class MainFrameFixture : public testing::Test
-{
-protected:
-    void Start()
-    {
-        context = new AppContext(settings.Path());
-        frame = context->mainFrame;
-        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-            if (e.GetEventObject() == frame)
-                frame = nullptr;
-            e.Skip();
-        });
-    }
-    bool WaitForImage()
-    {
-        return PumpUntil([this] { return frame->currentImage != nullptr; }, 10000);
-    }
-    void TearDown() override
-    {
-        if (frame != nullptr)
-            frame->Destroy();
-        Pump(50);
-        delete context;
-        wxArtProvider::Pop();  // the icon provider the start pushed
-    }
-
-    TempDir settings;
-    AppContext* context = nullptr;
-    FrameMain_cls* frame = nullptr;
-};
-
-}  // namespace
 
 TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
 {
@@ -173,10 +125,12 @@ TEST_F(MainFrameFixture, MenuItemsQueueTheRibbonClicks)
 {
     Start();
     std::vector<int> clicks;
+    // Caught before the commands run: only the routing is under test here.
     frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) {
         if (e.GetId() != ID_TOOL_REFRESH)
             clicks.push_back(e.GetId());
-        e.Skip();
+        else
+            e.Skip();
     });
     const struct
     {

@@ -1,0 +1,183 @@
+#include "panels/TopPanel_cls.h"
+
+#include "frame/FrameMain_cls.h"
+#include "frame/Ids.h"
+#include "output/SequenceRange.h"
+#include "widgets/FileDialogEX.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace
+{
+
+const char kDefaultOutput[] = "Samples/output0000.png";
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
+    EVT_BUTTON(ID_TABLE_BROWSE, TopPanel_cls::OnBrowse)
+    EVT_TEXT(ID_MIN_INDEX, TopPanel_cls::OnRangeText)
+    EVT_TEXT(ID_MAX_INDEX, TopPanel_cls::OnRangeText)
+    EVT_TEXT(ID_CURRENT_INDEX, TopPanel_cls::OnCurrentText)
+    EVT_COMMAND_SCROLL_CHANGED(ID_INDEX_SLIDER, TopPanel_cls::OnSliderChanged)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+TopPanel_cls::TopPanel_cls(wxWindow* parent, FrameMain_cls* frame)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      mainFrame(frame)
+{
+    outputName.SetTemplate(kDefaultOutput);
+
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* currentRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* rangeColumn = new wxBoxSizer(wxVERTICAL);
+    auto* currentColumn = new wxBoxSizer(wxVERTICAL);
+    auto* outputColumn = new wxBoxSizer(wxVERTICAL);
+
+    // Stretch spacers above and below centre each label vertically.
+    auto addLabel = [this](wxBoxSizer* column, const wxString& text) {
+        auto* label = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+        column->AddStretchSpacer(1);
+        column->Add(label, 0, wxEXPAND);
+        column->AddStretchSpacer(1);
+    };
+    addLabel(rangeColumn, _("min/max"));
+    addLabel(currentColumn, _("current"));
+    addLabel(outputColumn, _("output"));
+
+    auto makeText = [this](wxWindowID id, const wxString& value) {
+        return new wxTextCtrl(this, id, value, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
+    };
+    minText = makeText(ID_MIN_INDEX, "0");
+    maxText = makeText(ID_MAX_INDEX, "100");
+    currentText = makeText(ID_CURRENT_INDEX, "0");
+    outputText = makeText(wxID_ANY, outputName.GetPattern());
+
+    browseButton = new wxButton(this, ID_TABLE_BROWSE, "..", wxDefaultPosition, wxSize(24, -1), 0,
+                                wxDefaultValidator, "button");
+    // GTK pads buttons beyond 24 pixels: grow to fit the label rather than
+    // clip it.
+    browseButton->SetMinSize(wxSize(std::max(24, browseButton->GetBestSize().x), -1));
+
+    rangeRow->Add(rangeColumn, 0, wxEXPAND);
+    rangeRow->Add(minText, 0, wxEXPAND);
+    rangeRow->Add(maxText, 0, wxEXPAND);
+    rangeRow->Add(outputColumn, 0, wxEXPAND);
+    rangeRow->Add(outputText, 1, wxEXPAND);
+    rangeRow->Add(browseButton, 0, wxEXPAND);
+
+    slider = new wxSlider(this, ID_INDEX_SLIDER, 0, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL,
+                          wxDefaultValidator, "slider");
+
+    currentRow->Add(currentColumn, 0, wxEXPAND);
+    currentRow->Add(currentText, 0, wxEXPAND);
+    currentRow->Add(slider, 1, wxEXPAND);
+
+    mainSizer->Add(rangeRow, 0, wxEXPAND);
+    mainSizer->Add(currentRow, 0, wxEXPAND);
+    SetSizer(mainSizer);
+}
+
+TopPanel_cls::~TopPanel_cls() = default;
+
+int32_t TopPanel_cls::GetMinIndex() const
+{
+    return ParseIndex(minText->GetValue());
+}
+
+int32_t TopPanel_cls::GetMaxIndex() const
+{
+    return ParseIndex(maxText->GetValue());
+}
+
+int32_t TopPanel_cls::GetCurrentIndex() const
+{
+    return ParseIndex(currentText->GetValue());
+}
+
+float TopPanel_cls::GetNormalizedTime() const
+{
+    return NormalizedTime(GetCurrentIndex(), GetMinIndex(), GetMaxIndex());
+}
+
+void TopPanel_cls::SetCurrentIndex(int32_t index)
+{
+    currentText->SetValue(wxString::Format("%ld", static_cast<long>(index)));
+}
+
+wxString TopPanel_cls::GetOutputFileName(int32_t index)
+{
+    outputName.SetTemplate(outputText->GetValue());
+    return outputName.NameFor(index);
+}
+
+void TopPanel_cls::SyncSliderRange()
+{
+    const int32_t min = GetMinIndex();
+    const int32_t max = GetMaxIndex();
+    if (slider->GetMin() == min && slider->GetMax() == max)
+        return;
+    slider->SetRange(min, max);
+}
+
+void TopPanel_cls::SyncSliderValue()
+{
+    const int32_t value = GetCurrentIndex();
+    if (slider->GetValue() != value)
+        slider->SetValue(value);
+}
+
+void TopPanel_cls::OnBrowse(wxCommandEvent&)
+{
+    if (theFileDialog == nullptr)
+        return;
+    theFileDialog->SetMessage(_("Save Image File"));
+    theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
+    if (mainFrame != nullptr)
+        theFileDialog->SetInitialPath(mainFrame->lastOutput.value);
+    theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (theFileDialog->ShowModal() != wxID_OK)
+        return;
+
+    const wxString chosen = theFileDialog->GetPath();
+    // Relative to the working directory, so a project folder can move; a
+    // path that cannot be made relative stays absolute.
+    wxFileName relative(chosen);
+    relative.MakeRelativeTo();
+    outputName.SetTemplate(relative.GetFullPath());
+    outputText->SetValue(outputName.GetPattern());
+    if (mainFrame != nullptr)
+        mainFrame->lastOutput.value = chosen;
+}
+
+void TopPanel_cls::OnRangeText(wxCommandEvent&)
+{
+    // Text events can arrive while the fields are still being created.
+    if (slider == nullptr)
+        return;
+    SyncSliderRange();
+    SyncSliderValue();
+}
+
+void TopPanel_cls::OnCurrentText(wxCommandEvent&)
+{
+    if (slider == nullptr)
+        return;
+    SyncSliderValue();
+}
+
+void TopPanel_cls::OnSliderChanged(wxScrollEvent& event)
+{
+    SyncSliderRange();
+    const wxString position = wxString::Format("%d", event.GetPosition());
+    if (currentText->GetValue() != position)
+        currentText->SetValue(position);
+}

@@ -1,0 +1,441 @@
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "app/AppContext.h"
+#include "frame/FrameMain_cls.h"
+#include "frame/Ids.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/WidgetCommon_cls.h"
+
+#include <wx/artprov.h>
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+const wxString defaultA = "Samples/DefaultImageA_2K.png";
+const wxString defaultB = "Samples/DefaultImageB_2K.png";
+const wxString defaultTable = "Samples/table.txt";
+
+// "a/b" with the platform's folder separator.
+wxString Native(wxString path)
+{
+    path.Replace("/", wxString(wxFileName::GetPathSeparator()));
+    return path;
+}
+
+void Click(wxWindow* panel, wxWindowID id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(panel);
+    panel->ProcessWindowEvent(event);
+}
+
+// What the shared dialog looked like when it was shown.
+struct DialogSeen
+{
+    bool shown = false;
+    wxString title;
+    wxString wildcard;
+    wxString directory;
+    wxString fileName;
+    long style = 0;
+};
+
+// Answers the file dialog with a path and a button id (wxExpectModal's own
+// answer always confirms), recording how the dialog was set up.
+class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer>
+{
+public:
+    FileDialogAnswer(const wxString& path, int id, DialogSeen* seen = nullptr) : path(path), id(id), seen(seen) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (seen != nullptr)
+        {
+            seen->shown = true;
+            seen->title = dialog->GetMessage();
+            seen->wildcard = dialog->GetWildcard();
+            seen->directory = dialog->GetDirectory();
+            // The name as set, not GTK's chooser, which may still show the
+            // file selected at an earlier use until it has read the folder.
+            seen->fileName = dialog->wxFileDialogBase::GetFilename();
+            seen->style = dialog->GetWindowStyle();
+        }
+        dialog->SetPath(path);
+        // GTK's chooser selects an open dialog's file once it has read the
+        // folder, which happens in the event loop.
+        PumpUntil([dialog] { return !dialog->GetPath().empty(); }, 2000);
+        return id;
+    }
+
+private:
+    wxString path;
+    int id;
+    DialogSeen* seen;
+};
+
+// Runs the test in root/work, a scratch folder beside root/other, and goes
+// back to the previous working folder afterwards.
+class ScratchWorkingFolder
+{
+public:
+    ScratchWorkingFolder() : previous(wxGetCwd())
+    {
+        wxMkdir(scratch.File("work"));
+        wxMkdir(scratch.File("other"));
+        wxSetWorkingDirectory(scratch.File("work"));
+        // The resolved name, in case the temporary folder is a link.
+        work = wxGetCwd();
+        wxFileName up = wxFileName::DirName(work);
+        up.RemoveLastDir();
+        root = up.GetPath();
+    }
+    ~ScratchWorkingFolder() { wxSetWorkingDirectory(previous); }
+    ScratchWorkingFolder(const ScratchWorkingFolder&) = delete;
+    ScratchWorkingFolder& operator=(const ScratchWorkingFolder&) = delete;
+
+    // An absolute path below root, given with "/".
+    wxString Absolute(const wxString& relative) const { return root + wxFileName::GetPathSeparator() + Native(relative); }
+    // The same, created as an empty file: the open dialog hands out only
+    // files that exist.
+    wxString Existing(const wxString& relative) const
+    {
+        const wxString path = Absolute(relative);
+        wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxFile().Create(path, true);
+        return path;
+    }
+
+    wxString work;
+    wxString root;
+
+private:
+    TempDir scratch;
+    wxString previous;
+};
+
+// Both panels in a plain frame, without a main window.
+class InputPanelsFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedDialog = theFileDialog;
+        frame = new wxFrame(nullptr, wxID_ANY, "inputs");
+        baseImages = new PanelBaseImage_cls(frame, nullptr);
+        table = new PanelTable_cls(frame, nullptr);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (theFileDialog != savedDialog)
+            delete theFileDialog;
+        theFileDialog = savedDialog;
+        frame->Destroy();
+        Pump(50);
+    }
+
+    FileDialogEX* savedDialog = nullptr;
+    wxFrame* frame = nullptr;
+    PanelBaseImage_cls* baseImages = nullptr;
+    PanelTable_cls* table = nullptr;
+};
+
+// Both panels under the program's real main window, whose remembered paths
+// the dialogs read and write, in a scratch working folder.
+class InputPanelsDialogFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context = new AppContext(settings.Path());
+        frame = context->mainFrame;
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame)
+                frame = nullptr;
+            e.Skip();
+        });
+        baseImages = new PanelBaseImage_cls(frame, frame);
+        table = new PanelTable_cls(frame, frame);
+        folder = new ScratchWorkingFolder;
+    }
+    void TearDown() override
+    {
+        delete folder;
+        if (frame != nullptr)
+            frame->Destroy();
+        Pump(50);
+        delete context;
+        wxArtProvider::Pop();  // the icon provider the start pushed
+    }
+
+    wxString FieldText(wxWindowID id) const
+    {
+        return id == ID_TABLE_BROWSE ? table->tableText->GetValue()
+                                     : baseImages->pathText[id - ID_BASE_IMAGE_BROWSE_0]->GetValue();
+    }
+    void SetFieldText(wxWindowID id, const wxString& text)
+    {
+        if (id == ID_TABLE_BROWSE)
+            table->tableText->ChangeValue(text);
+        else
+            baseImages->pathText[id - ID_BASE_IMAGE_BROWSE_0]->ChangeValue(text);
+    }
+    wxString NameFor(wxWindowID id, int32_t index) const
+    {
+        return id == ID_TABLE_BROWSE ? table->GetTableFileName(index)
+                                     : baseImages->GetBaseImageFileName(id - ID_BASE_IMAGE_BROWSE_0, index);
+    }
+    wxString& Setting(wxWindowID id) const
+    {
+        return id == ID_TABLE_BROWSE ? frame->lastTable.value : frame->lastBaseImage.value;
+    }
+    wxWindow* PanelOf(wxWindowID id) const
+    {
+        return id == ID_TABLE_BROWSE ? static_cast<wxWindow*>(table) : static_cast<wxWindow*>(baseImages);
+    }
+
+    TempDir settings;
+    AppContext* context = nullptr;
+    FrameMain_cls* frame = nullptr;
+    PanelBaseImage_cls* baseImages = nullptr;
+    PanelTable_cls* table = nullptr;
+    ScratchWorkingFolder* folder = nullptr;
+};
+
+const wxWindowID allBrowseIds[] = {ID_BASE_IMAGE_BROWSE_0, ID_BASE_IMAGE_BROWSE_1, ID_TABLE_BROWSE};
+
+}  // namespace
+
+TEST_F(InputPanelsFixture, DefaultsGiveTheSampleFilesForEveryIndex)
+{
+    EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
+    EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);
+    EXPECT_EQ(table->tableText->GetValue(), defaultTable);
+    for (int32_t index : {0, 1, 5, 99, -3, std::numeric_limits<int32_t>::max()})
+    {
+        EXPECT_EQ(baseImages->GetBaseImageFileName(0, index), defaultA) << index;
+        EXPECT_EQ(baseImages->GetBaseImageFileName(1, index), defaultB) << index;
+        EXPECT_EQ(table->GetTableFileName(index), defaultTable) << index;
+    }
+}
+
+TEST_F(InputPanelsFixture, ButtonsAndLabels)
+{
+    const wxWindowID ids[] = {ID_BASE_IMAGE_BROWSE_0, ID_BASE_IMAGE_BROWSE_1};
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_EQ(baseImages->browseButtons[slot]->GetId(), ids[slot]);
+        EXPECT_EQ(baseImages->browseButtons[slot]->GetLabel(), "..");
+    }
+    EXPECT_EQ(table->browseButton->GetId(), ID_TABLE_BROWSE);
+    EXPECT_EQ(table->browseButton->GetLabel(), "..");
+
+    std::vector<wxString> labels;
+    for (wxWindow* panel : {static_cast<wxWindow*>(baseImages), static_cast<wxWindow*>(table)})
+        for (wxWindow* child : panel->GetChildren())
+            if (auto* text = wxDynamicCast(child, wxStaticText))
+                labels.push_back(text->GetLabel());
+    EXPECT_EQ(labels, (std::vector<wxString>{"BaseImage_0", "BaseImage_1", "Table"}));
+}
+
+// The field is read again at every call, so what the user types counts at
+// the next generation; a number typed into the field keeps its value.
+TEST_F(InputPanelsFixture, TypedPathsFollowTheIndex)
+{
+    const struct
+    {
+        const char* typed;
+        int32_t index;
+        const char* expected;
+    } cases[] = {
+        {"frames/a0000.png", 5, "frames/a0005.png"},
+        {"frames/a0010.png", 5, "frames/a0015.png"},
+        {"frame0099.jpg", 1, "frame0100.jpg"},
+        {"x00000.bmp", 42, "x00042.bmp"},
+        {"out/f%03d.png", 9, "out/f009.png"},
+        {"run7_%02d.png", 3, "run7_03.png"},
+        {"None", 7, "None"},
+        {"tables/plain.txt", 12, "tables/plain.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            baseImages->pathText[0]->ChangeValue(defaultA);
+            baseImages->pathText[1]->ChangeValue(defaultB);
+            baseImages->pathText[slot]->ChangeValue(c.typed);
+            EXPECT_EQ(baseImages->GetBaseImageFileName(slot, c.index), c.expected) << c.typed << " slot " << slot;
+            EXPECT_EQ(baseImages->GetBaseImageFileName(1 - slot, c.index), slot == 0 ? defaultB : defaultA)
+                << c.typed << " slot " << slot;
+            // Asking for a name leaves the field as typed.
+            EXPECT_EQ(baseImages->pathText[slot]->GetValue(), c.typed);
+        }
+        table->tableText->ChangeValue(c.typed);
+        EXPECT_EQ(table->GetTableFileName(c.index), c.expected) << c.typed;
+        EXPECT_EQ(table->tableText->GetValue(), c.typed);
+    }
+}
+
+TEST_F(InputPanelsFixture, BrowseWithoutFileDialogDoesNothing)
+{
+    theFileDialog = nullptr;  // no main window has made one
+    for (wxWindowID id : allBrowseIds)
+        Click(id == ID_TABLE_BROWSE ? static_cast<wxWindow*>(table) : static_cast<wxWindow*>(baseImages), id);
+    EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
+    EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);
+    EXPECT_EQ(table->tableText->GetValue(), defaultTable);
+}
+
+TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
+{
+    ScratchWorkingFolder folder;
+    theFileDialog = new FileDialogEX(frame);
+    theFileDialog->dialog->SetDirectory(folder.root);
+    theFileDialog->dialog->SetFilename("kept.png");
+
+    DialogSeen seen;
+    wxTEST_DIALOG(Click(baseImages, ID_BASE_IMAGE_BROWSE_1),
+                  FileDialogAnswer(folder.Existing("work/shots/b0002.png"), wxID_OK, &seen));
+    EXPECT_TRUE(seen.shown);
+    // No remembered path to start from: the dialog stays where it was.
+    EXPECT_EQ(seen.directory, folder.root);
+    EXPECT_EQ(seen.fileName, "kept.png");
+    EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("shots/b%04d.png"));
+    EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
+
+    wxTEST_DIALOG(Click(table, ID_TABLE_BROWSE),
+                  FileDialogAnswer(folder.Existing("work/t.txt"), wxID_OK));
+    EXPECT_EQ(table->tableText->GetValue(), "t.txt");
+}
+
+// A chosen file is shown relative to the working folder, as a pattern: a
+// number in its name becomes the sequence index, not an offset. The setting
+// keeps the absolute path.
+TEST_F(InputPanelsDialogFixture, ChosenFileShownRelativeAndRemembered)
+{
+    const struct
+    {
+        wxWindowID id;
+        const char* chosen;  // below the scratch root; the working folder is "work"
+        const char* shown;
+        const char* nameAt3;
+    } cases[] = {
+        {ID_BASE_IMAGE_BROWSE_0, "work/frames/frame0100.bmp", "frames/frame%04d.bmp", "frames/frame0003.bmp"},
+        {ID_BASE_IMAGE_BROWSE_1, "work/b.png", "b.png", "b.png"},
+        {ID_BASE_IMAGE_BROWSE_1, "other/pic7.jpg", "../other/pic%01d.jpg", "../other/pic3.jpg"},
+        {ID_TABLE_BROWSE, "work/tables/t07.txt", "tables/t%02d.txt", "tables/t03.txt"},
+        {ID_TABLE_BROWSE, "work/a/b/c/plain.txt", "a/b/c/plain.txt", "a/b/c/plain.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString chosen = folder->Existing(c.chosen);
+        const wxString before[3] = {FieldText(allBrowseIds[0]), FieldText(allBrowseIds[1]),
+                                    FieldText(allBrowseIds[2])};
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), FileDialogAnswer(chosen, wxID_OK));
+        EXPECT_EQ(FieldText(c.id), Native(c.shown)) << c.chosen;
+        EXPECT_EQ(NameFor(c.id, 3), Native(c.nameAt3)) << c.chosen;
+        EXPECT_EQ(Setting(c.id), chosen) << c.chosen;
+        for (int other = 0; other < 3; ++other)
+        {
+            if (allBrowseIds[other] != c.id)
+            {
+                EXPECT_EQ(FieldText(allBrowseIds[other]), before[other]) << c.chosen;
+            }
+        }
+    }
+    // Both base image slots share one remembered path, apart from the table's.
+    EXPECT_EQ(frame->lastBaseImage.value, folder->Absolute("other/pic7.jpg"));
+    EXPECT_EQ(frame->lastTable.value, folder->Absolute("work/a/b/c/plain.txt"));
+}
+
+TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
+{
+    const struct
+    {
+        wxWindowID id;
+        const char* title;
+        const char* wildcard;
+    } cases[] = {
+        {ID_BASE_IMAGE_BROWSE_0, "Select Base Image File", "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp"},
+        {ID_BASE_IMAGE_BROWSE_1, "Select Base Image File", "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp"},
+        {ID_TABLE_BROWSE, "Select Table File", "Text file (*.txt)|*.txt|All file|*"},
+    };
+    for (const auto& c : cases)
+    {
+        // A save dialog before must not leave its style behind.
+        theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        Setting(c.id) = folder->Absolute("other/last.dat");
+        DialogSeen seen;
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id),
+                      FileDialogAnswer(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
+        ASSERT_TRUE(seen.shown) << c.id;
+        EXPECT_EQ(seen.title, c.title) << c.id;
+        EXPECT_EQ(seen.wildcard, c.wildcard) << c.id;
+        EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
+        EXPECT_EQ(seen.fileName, "last.dat") << c.id;
+        EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_OPEN) << c.id;
+
+        // "None" means no remembered file: the dialog stays where it was.
+        Setting(c.id) = "None";
+        theFileDialog->dialog->SetDirectory(folder->work);
+        theFileDialog->dialog->SetFilename("previous.png");
+        seen = DialogSeen();
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), FileDialogAnswer(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
+        EXPECT_EQ(seen.directory, folder->work) << c.id;
+        EXPECT_EQ(seen.fileName, "previous.png") << c.id;
+        EXPECT_EQ(Setting(c.id), "None") << c.id;
+    }
+}
+
+TEST_F(InputPanelsDialogFixture, CancelledOrBusyDialogChangesNothing)
+{
+    for (wxWindowID id : allBrowseIds)
+    {
+        SetFieldText(id, "typed/x0003.png");
+        Setting(id) = folder->Absolute("other/old.png");
+
+        // The dialog holds a path when it is cancelled; it must not be taken.
+        wxTEST_DIALOG(Click(PanelOf(id), id), FileDialogAnswer(folder->Existing("work/new0001.png"), wxID_CANCEL));
+        EXPECT_EQ(FieldText(id), "typed/x0003.png") << id;
+        EXPECT_EQ(NameFor(id, 2), "typed/x0005.png") << id;
+        EXPECT_EQ(Setting(id), folder->Absolute("other/old.png")) << id;
+
+        // Already showing: ShowModal answers 0 without a dialog.
+        theFileDialog->busy = true;
+        Click(PanelOf(id), id);
+        theFileDialog->busy = false;
+        EXPECT_EQ(FieldText(id), "typed/x0003.png") << id;
+        EXPECT_EQ(Setting(id), folder->Absolute("other/old.png")) << id;
+    }
+}
+
+// The main window's ribbon tools open the dialogs by queueing a button click
+// at the panel.
+TEST_F(InputPanelsDialogFixture, QueuedClickOpensTheDialog)
+{
+    const wxString chosen = folder->Existing("work/queued/q0000.png");
+    frame->lastBaseImage.value = "None";
+    PostCommand(baseImages, wxEVT_BUTTON, ID_BASE_IMAGE_BROWSE_1);
+    EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);  // nothing happens during the call
+    bool answered = false;
+    wxTEST_DIALOG(answered = PumpUntil([this] { return frame->lastBaseImage.value != "None"; }),
+                  FileDialogAnswer(chosen, wxID_OK));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("queued/q%04d.png"));
+    EXPECT_EQ(frame->lastBaseImage.value, chosen);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The program's main window started as the program starts it, with its
+// settings file in a scratch folder.
+
+#include "GuiTestUtil.h"
+#include "TempDir.h"
+#include "app/AppContext.h"
+#include "frame/FrameMain_cls.h"
+
+#include <wx/artprov.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+inline std::string FileText(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the program's window as the program does, with its settings file in
+// a scratch folder, and closes it afterwards.
+class MainFrameFixture : public testing::Test
+{
+protected:
+    void Start()
+    {
+        context = new AppContext(settings.Path());
+        frame = context->mainFrame;
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == frame)
+                frame = nullptr;
+            e.Skip();
+        });
+    }
+    bool WaitForImage()
+    {
+        return PumpUntil([this] { return frame->currentImage != nullptr; }, 10000);
+    }
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->Destroy();
+        Pump(50);
+        delete context;
+        wxArtProvider::Pop();  // the icon provider the start pushed
+    }
+
+    TempDir settings;
+    AppContext* context = nullptr;
+    FrameMain_cls* frame = nullptr;
+};
+

@@ -1,0 +1,171 @@
+#include "MainFrameFixture.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "widgets/FileDialogEX.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    wxFFile file(path, "wb");
+    file.Write(bytes.data(), bytes.size());
+}
+
+class ScriptFiles : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        Start();
+        ASSERT_TRUE(WaitForImage());
+        frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxRibbonToolBarEvent& e) {
+            if (e.GetId() == ID_TOOL_REFRESH)
+                ++generations;
+            e.Skip();
+        });
+    }
+
+    void Click(int tool)
+    {
+        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, tool);
+        frame->ProcessWindowEvent(event);
+    }
+
+    // Opens path through the Open command, the dialog answered with it.
+    void Open(const wxString& path)
+    {
+        wxTEST_DIALOG(Click(ID_TOOL_OPEN), AnswerFileDialog(path));
+    }
+
+    TempDir files;
+    int generations = 0;
+};
+
+}  // namespace
+
+TEST_F(ScriptFiles, SaveOfANewScriptAsksForANameAndCancelKeepsItNew)
+{
+    wxTEST_DIALOG(
+        {
+            Click(ID_TOOL_SAVE);
+            Pump(100);  // Save queues Save As
+        },
+        AnswerFileDialog(wxEmptyString, wxID_CANCEL));
+    EXPECT_TRUE(frame->scriptPath.empty());
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+}
+
+TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
+{
+    WriteBytes(files.File("two.txt"), "a\r\nb\r\n\r\n");
+    Open(files.File("two.txt"));
+    EXPECT_EQ(frame->scriptText, "a\nb\n");
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "a\nb");
+    EXPECT_EQ(frame->scriptPath, files.File("two.txt"));
+    EXPECT_EQ(frame->lastScript.value, files.File("two.txt"));
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe - two.txt");
+    EXPECT_EQ(generations, 0);
+    Pump(100);
+    EXPECT_EQ(generations, 1);  // queued by Open
+
+    // New empties the script but generates nothing.
+    Click(ID_TOOL_NEW);
+    Pump(100);
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_TRUE(frame->scriptPath.empty());
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_EQ(generations, 1);
+}
+
+TEST_F(ScriptFiles, ScriptsAreWrittenByteForByte)
+{
+    const struct
+    {
+        std::string input;   // file bytes opened
+        std::string output;  // file bytes saved
+    } cases[] = {
+        {"x = 1   \n\n", "x = 1\r\n"},
+        {"\xFF\xFE" + std::string("r\0=\0" "1\0\r\0\n\0", 10), "r=1\r\n"},  // UTF-16 with BOM
+        {"s = '\xE4'\r\n", "s = '\xC3\xA4'\r\n"},                            // ISO-8859-1
+        {"\xEF\xBB\xBFlocal t = 2\t\n-- end\n", "local t = 2\t\n-- end\r\n"},  // UTF-8 BOM dropped
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const wxString in = files.File(wxString::Format("in%d.txt", n));
+        const wxString out = files.File(wxString::Format("out%d.txt", n++));
+        WriteBytes(in, c.input);
+        Open(in);
+        ASSERT_TRUE(frame->SaveScriptTo(out));
+        EXPECT_EQ(FileText(out), c.output) << c.output;
+        EXPECT_EQ(frame->GetTitle(), "Tintlathe - " + wxFileName(out).GetFullName());
+    }
+    // Saving never changes the remembered last opened script.
+    EXPECT_EQ(frame->lastScript.value, files.File("in3.txt"));
+    ASSERT_TRUE(frame->SaveScriptTo(files.File("wave")));
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe - wave");
+}
+
+TEST_F(ScriptFiles, FailedSaveIsReportedAndChangesNothing)
+{
+    WriteBytes(files.File("kept.txt"), "return 1, 2, 3\r\n");
+    Open(files.File("kept.txt"));
+    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    Pump(50);
+    ASSERT_TRUE(wxMkdir(files.File("folder.txt")));
+    const wxString targets[] = {files.File("folder.txt"), files.File("missing") + "/x.txt"};
+    for (const wxString& target : targets)
+    {
+        EXPECT_FALSE(frame->SaveScriptTo(target));
+        EXPECT_NE(frame->leftPanel->messageBox->GetValue().find(target), wxString::npos)
+            << frame->leftPanel->messageBox->GetValue();
+        EXPECT_EQ(frame->scriptPath, files.File("kept.txt"));
+        EXPECT_EQ(frame->GetTitle(), "*Tintlathe - kept.txt");  // still unsaved
+    }
+    EXPECT_EQ(FileText(files.File("kept.txt")), "return 1, 2, 3\r\n");
+}
+
+TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
+{
+    const wxString original = frame->leftPanel->GetScriptText();
+    frame->leftPanel->SetScriptText("return 9, 9, 9");
+    Pump(50);
+    EXPECT_EQ(frame->GetTitle(), "*Tintlathe ver 1.08");
+
+    // Cancel keeps everything.
+    wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxCANCEL));
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "return 9, 9, 9");
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(quit), wxExpectModal<wxMessageDialog>(wxCANCEL));
+    Pump(50);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(wxFileExists(settings.File("TintlatheConfigure.txt")));
+    wxTEST_DIALOG(frame->Close(), wxExpectModal<wxMessageDialog>(wxCANCEL));
+    Pump(50);
+    ASSERT_NE(frame, nullptr);
+
+    // Yes saves first (asking for a name), then goes on.
+    wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxYES),
+                  AnswerFileDialog(files.File("kept.txt")));
+    EXPECT_EQ(FileText(files.File("kept.txt")), "return 9, 9, 9\r\n");
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+
+    // No throws the changes away.
+    frame->leftPanel->SetScriptText(original);
+    Pump(50);
+    wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxNO));
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+
+    // Nothing to lose: no question.
+    Click(ID_TOOL_NEW);
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+}
