@@ -85,9 +85,11 @@ void PanelBaseImage_cls::OnBrowse(wxCommandEvent& event)
 
     theFileDialog->SetMessage(_("Select Base Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
+    // The style first: GTK places the initial file name differently in
+    // open and save dialogs.
+    theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (mainFrame != nullptr)
         theFileDialog->SetInitialPath(mainFrame->lastBaseImage.value);
-    theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
 

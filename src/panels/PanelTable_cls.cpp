@@ -77,9 +77,11 @@ void PanelTable_cls::OnBrowse(wxCommandEvent&)
 
     theFileDialog->SetMessage(_("Select Table File"));
     theFileDialog->SetWildcard("Text file (*.txt)|*.txt|All file|*");
+    // The style first: GTK places the initial file name differently in
+    // open and save dialogs.
+    theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (mainFrame != nullptr)
         theFileDialog->SetInitialPath(mainFrame->lastTable.value);
-    theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
 

@@ -4,9 +4,10 @@
 
 FileDialogEX* theFileDialog = nullptr;
 
-FileDialogEX::FileDialogEX(wxWindow* parent)
-    : dialog(new wxFileDialog(parent, "FileDialogEX", wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
-                              wxDefaultPosition, wxDefaultSize, "filedlg"))
+FileDialogEX::FileDialogEX(wxWindow* owner)
+    : dialog(new wxFileDialog(owner, "FileDialogEX", wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
+                              wxDefaultPosition, wxDefaultSize, "filedlg")),
+      parent(owner)
 {
 }
 
@@ -39,19 +40,24 @@ int FileDialogEX::ShowModal()
     if (busy)
         return 0;
     busy = true;
-    const int result = dialog->ShowModal();
+    wxFileDialog shown(parent, dialog->GetMessage(), dialog->GetDirectory(), dialog->GetFilename(),
+                       dialog->GetWildcard(), dialog->GetWindowStyle(), wxDefaultPosition, wxDefaultSize,
+                       "filedlg");
+    const int result = shown.ShowModal();
     busy = false;
+    if (result == wxID_OK)
+    {
+        chosenPath = shown.GetPath();
+        // wxGTK fills the path only in its own accept handler; a dialog
+        // confirmed any other way still holds the folder and the name.
+        if (chosenPath.empty() && !shown.GetFilename().empty())
+            chosenPath = wxFileName(shown.GetDirectory(), shown.GetFilename()).GetFullPath();
+        // Folder and name carry over to the next use.
+        const wxFileName chosen(chosenPath);
+        dialog->SetDirectory(chosen.GetPath(wxPATH_GET_VOLUME));
+        dialog->SetFilename(chosen.GetFullName());
+    }
     dialog->SetWildcard("*");
     dialog->SetWindowStyle(wxFD_OPEN);
     return result;
-}
-
-wxString FileDialogEX::GetPath() const
-{
-    const wxString path = dialog->GetPath();
-    if (!path.empty() || dialog->GetFilename().empty())
-        return path;
-    // wxGTK fills the path only in its own accept handler; a dialog confirmed
-    // any other way still holds the folder and the name.
-    return wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath();
 }

@@ -19,10 +19,18 @@ public:
     void SetInitialPath(const wxString& path);
     // The button id, or 0 at once when the dialog is already showing.
     int ShowModal();
-    wxString GetPath() const;
+    // The path chosen at the last confirmed showing.
+    wxString GetPath() const { return chosenPath; }
 
+    // Holds the settings (title, folder, file name, wildcard, style). GTK
+    // fixes a chooser's open or save kind when it is created, so each
+    // showing uses a fresh dialog built from these settings.
     wxFileDialog* dialog;
     bool busy = false;
+
+private:
+    wxWindow* parent;
+    wxString chosenPath;
 };
 
 // The one instance, owned by the main window.

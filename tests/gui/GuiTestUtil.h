@@ -71,3 +71,24 @@ private:
     wxString path;
     int id;
 };
+
+#include <wx/modalhook.h>
+
+#include <gtest/gtest.h>
+
+// Fails the test if any modal dialog is shown while it exists (and closes
+// the dialog at once).
+class NoDialogExpected : public wxModalDialogHook
+{
+public:
+    NoDialogExpected() { Register(); }
+    ~NoDialogExpected() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected dialog: " << dialog->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};

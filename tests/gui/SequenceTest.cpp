@@ -1,0 +1,208 @@
+#include "imageio/ImageTestUtil.h"
+#include "MainFrameFixture.h"
+#include "frame/Ids.h"
+#include "output/SequenceRange.h"
+#include "panels/LeftPanel_cls.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/TopPanel_cls.h"
+#include "script/ScriptEngine.h"
+#include "widgets/PreviewPanel_cls.h"
+#include "widgets/ShowBitmap_cls.h"
+#include "widgets/wxSpinCtrlEX.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/testing.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class Sequences : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        Start();
+        ASSERT_TRUE(WaitForImage());
+        frame->leftPanel->widthSpin->SetValue(32);
+        frame->leftPanel->heightSpin->SetValue(24);
+    }
+
+    void Toggle(bool on)
+    {
+        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_SEQUENCE);
+        event.SetInt(on ? 0x100 : 0);
+        frame->sequenceToolBar->ToggleTool(ID_TOOL_SEQUENCE, on);
+        frame->ProcessWindowEvent(event);
+    }
+
+    // Runs a whole sequence and waits for its last save.
+    bool RunSequence(int milliseconds = 20000)
+    {
+        Toggle(true);
+        const bool ended = PumpUntil([this] { return !frame->sequenceActive; }, milliseconds);
+        frame->imageSaver.WaitUntilReady();
+        Pump(100);
+        return ended;
+    }
+
+    wxArrayString Files()
+    {
+        wxArrayString names;
+        wxDir::GetAllFiles(output.Path(), &names, wxEmptyString, wxDIR_FILES);
+        for (wxString& name : names)
+            name = wxFileName(name).GetFullName();
+        names.Sort();
+        return names;
+    }
+
+    // What the engine gives for the script at index within min..max.
+    RenderResult Expected(int32_t index, int32_t min, int32_t max)
+    {
+        RenderRequest request;
+        request.scriptText = frame->leftPanel->GetScriptText();
+        request.width = 32;
+        request.height = 24;
+        request.seqIndex = index;
+        request.nt = NormalizedTime(index, min, max);
+        return RenderScript(request);
+    }
+
+    TempDir output;
+};
+
+wxArrayString Strings(std::initializer_list<const char*> items)
+{
+    wxArrayString strings;
+    for (const char* item : items)
+        strings.push_back(item);
+    return strings;
+}
+
+}  // namespace
+
+TEST_F(Sequences, WritesMinToMaxMinusOneAndEndsAtZero)
+{
+    frame->leftPanel->SetScriptText("return seqIndex * 40, nt * 200, x + y");
+    frame->topPanel->maxText->SetValue("3");
+    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
+    ASSERT_TRUE(RunSequence());
+    EXPECT_EQ(Files(), Strings({"out0000.png", "out0001.png", "out0002.png"}));
+    for (int index = 0; index < 3; ++index)
+    {
+        wxImage written(output.File(wxString::Format("out%04d.png", index)));
+        ASSERT_TRUE(written.IsOk());
+        const RenderResult expected = Expected(index, 0, 3);
+        EXPECT_EQ(0, memcmp(written.GetData(), expected.pixels.data.get(), 32 * 24 * 3)) << index;
+    }
+    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
+    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+}
+
+TEST_F(Sequences, IndexIsAddedToTheNumberInTheName)
+{
+    frame->leftPanel->SetScriptText("return seqIndex, 0, 0");
+    frame->topPanel->minText->SetValue("5");
+    frame->topPanel->maxText->SetValue("8");
+    frame->topPanel->outputText->SetValue(output.File("img0010.png"));
+    ASSERT_TRUE(RunSequence());
+    EXPECT_EQ(Files(), Strings({"img0015.png", "img0016.png", "img0017.png"}));
+    wxImage last(output.File("img0017.png"));
+    EXPECT_EQ(last.GetRed(0, 0), 7);
+}
+
+TEST_F(Sequences, UncheckingStopsAfterTheFrameInProgress)
+{
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->topPanel->outputText->SetValue(output.File("run0000.png"));
+    Toggle(true);
+    ASSERT_TRUE(PumpUntil([this] { return Files().size() >= 2; }, 20000));
+    Toggle(false);
+    const wxString index = frame->topPanel->currentText->GetValue();
+    Pump(300);
+    frame->imageSaver.WaitUntilReady();
+    EXPECT_FALSE(frame->sequenceActive);
+    EXPECT_EQ(frame->topPanel->currentText->GetValue(), index);
+    EXPECT_EQ(Files().size(), static_cast<size_t>(ParseIndex(index)));
+}
+
+TEST_F(Sequences, NumberedBaseImagesFollowTheIndex)
+{
+    for (int index : {0, 2})
+        ASSERT_TRUE(PatternImage(4, 4, index * 50).SaveFile(output.File(wxString::Format("in%04d.png", index)),
+                                                            wxBITMAP_TYPE_PNG));
+    frame->baseImagePanel->pathText[0]->SetValue(output.File("in0000.png"));
+    frame->leftPanel->SetScriptText("return C.GetRGB(0, 0, 0, 0)");
+    frame->topPanel->maxText->SetValue("3");
+    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
+    ASSERT_TRUE(RunSequence());
+    const int expectedBlue[] = {0, 255, 100};  // index 1 has no file: magenta
+    for (int index = 0; index < 3; ++index)
+    {
+        wxImage written(output.File(wxString::Format("out%04d.png", index)));
+        ASSERT_TRUE(written.IsOk());
+        EXPECT_EQ(written.GetBlue(0, 0), expectedBlue[index]) << index;
+    }
+}
+
+TEST_F(Sequences, FailedWriteStopsTheSequenceAndSaysWhere)
+{
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->topPanel->maxText->SetValue("5");
+    const wxString target = output.File("missing") + "/out0000.png";
+    frame->topPanel->outputText->SetValue(target);
+    ASSERT_TRUE(RunSequence());
+    Pump(200);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(message.find(target), wxString::npos) << message;
+    EXPECT_NE(message.find("stopped at index 0"), wxString::npos) << message;
+    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
+    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+}
+
+TEST_F(Sequences, NameWithoutANumberIsWarnedAboutOnce)
+{
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->topPanel->maxText->SetValue("3");
+    frame->topPanel->outputText->SetValue(output.File("same.png"));
+    Toggle(true);
+    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(message.find("has no number"), wxString::npos) << message;
+    EXPECT_EQ(message.Freq('\n'), 1);
+    ASSERT_TRUE(PumpUntil([this] { return !frame->sequenceActive; }, 20000));
+    frame->imageSaver.WaitUntilReady();
+    EXPECT_EQ(Files(), Strings({"same.png"}));
+}
+
+TEST_F(Sequences, SaveImageCommand)
+{
+    // A dialog shown here would fail the test: there is nothing to save yet.
+    delete frame->currentImage;
+    frame->currentImage = nullptr;
+    frame->previewPanel->bitmapView->image = nullptr;
+    wxCommandEvent save(wxEVT_BUTTON, ID_SAVE_IMAGE);
+    {
+        NoDialogExpected none;
+        frame->ProcessWindowEvent(save);
+    }
+
+    PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
+    ASSERT_TRUE(WaitForImage());
+    wxTEST_DIALOG(frame->ProcessWindowEvent(save), AnswerFileDialog(output.File("picked.JPG")));
+    // Two saves in quick succession both complete.
+    ASSERT_TRUE(frame->SaveImage(output.File("second.bmp")));
+    frame->imageSaver.WaitUntilReady();
+    EXPECT_EQ(Files(), Strings({"picked.JPG", "second.bmp"}));
+    EXPECT_EQ(FileText(output.File("picked.JPG")).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(FileText(output.File("second.bmp")).substr(0, 2), "BM");
+
+    // A failed single save is reported with its path.
+    ASSERT_TRUE(frame->SaveImage(output.File("no/such/folder.png")));
+    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 5000));
+    EXPECT_NE(frame->leftPanel->messageBox->GetValue().find("no/such/folder.png"), wxString::npos);
+}
