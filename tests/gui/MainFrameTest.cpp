@@ -1,6 +1,9 @@
 #include "MainFrameFixture.h"
 #include "frame/Ids.h"
 #include "panels/LeftPanel_cls.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
+#include "panels/TopPanel_cls.h"
 #include "script/ScriptEngine.h"
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
@@ -289,4 +292,35 @@ TEST_F(MainFrameFixture, AboutShowsTheWholePage)
     EXPECT_GE(pageSize.x, 300);
     EXPECT_LE(pageSize.x, 460);
     EXPECT_GT(pageSize.y, 380);
+}
+
+TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
+{
+    Start();
+    wxWindow* panels[] = {frame->topPanel, frame->baseImagePanel, frame->tablePanel};
+    const int tools[] = {ID_TOOL_TOP_PANEL, ID_TOOL_BASE_IMAGE_PANEL, ID_TOOL_TABLE_PANEL};
+    for (wxWindow* panel : panels)
+        EXPECT_FALSE(panel->IsShown());
+    auto toggle = [this](int tool, bool on) {
+        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, tool);
+        event.SetInt(on ? 0x100 : 0);
+        frame->ProcessWindowEvent(event);
+        Pump(50);
+    };
+    for (int tool : tools)
+        toggle(tool, true);
+    // Between the ribbon and the splitter, in the order top, base image, table.
+    int previousBottom = frame->ribbonBar->GetRect().GetBottom();
+    for (wxWindow* panel : panels)
+    {
+        EXPECT_TRUE(panel->IsShown());
+        EXPECT_GT(panel->GetRect().GetTop(), previousBottom - 1);
+        previousBottom = panel->GetRect().GetBottom();
+    }
+    EXPECT_GT(frame->splitter->GetRect().GetTop(), previousBottom - 1);
+    const int splitterHeight = frame->splitter->GetSize().y;
+    toggle(ID_TOOL_BASE_IMAGE_PANEL, false);
+    EXPECT_FALSE(frame->baseImagePanel->IsShown());
+    EXPECT_TRUE(frame->topPanel->IsShown());
+    EXPECT_GT(frame->splitter->GetSize().y, splitterHeight);  // the space goes back
 }
