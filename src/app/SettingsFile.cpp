@@ -14,41 +14,17 @@
 namespace
 {
 
-// Converts exactly len bytes, embedded NULs included; false when the bytes
-// are not valid in the converter's encoding.
-bool ToText(const wxMBConv& conv, const char* src, size_t len, wxString& out)
-{
-    out.clear();
-    if (len == 0)
-    {
-        return true;
-    }
-    const size_t needed = conv.ToWChar(nullptr, 0, src, len);
-    if (needed == wxCONV_FAILED)
-    {
-        return false;
-    }
-    std::vector<wchar_t> buffer(needed + 1);
-    const size_t written = conv.ToWChar(buffer.data(), buffer.size(), src, len);
-    if (written == wxCONV_FAILED)
-    {
-        return false;
-    }
-    out.assign(buffer.data(), written);
-    return true;
-}
-
 // The locale's narrow encoding (what the file is written in); a file that
 // is not valid in it, say one written under another locale, still reads
 // without losing anything as ISO-8859-1.
 wxString DecodeLocaleBytes(const std::string& bytes)
 {
     wxString text;
-    if (ToText(wxConvLibc, bytes.data(), bytes.size(), text))
+    if (ConvertBytes(wxConvLibc, bytes.data(), bytes.size(), text))
     {
         return text;
     }
-    if (ToText(wxConvISO8859_1, bytes.data(), bytes.size(), text))
+    if (ConvertBytes(wxConvISO8859_1, bytes.data(), bytes.size(), text))
     {
         return text;
     }

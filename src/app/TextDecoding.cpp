@@ -16,30 +16,6 @@ namespace
 
 const size_t readChunk = 64 * 1024;
 
-// Converts exactly len bytes (embedded NULs included); false when the bytes
-// are not valid in the converter's encoding.
-bool Convert(const wxMBConv& conv, const char* src, size_t len, wxString& out)
-{
-    out.clear();
-    if (len == 0)
-    {
-        return true;
-    }
-    const size_t needed = conv.ToWChar(nullptr, 0, src, len);
-    if (needed == wxCONV_FAILED)
-    {
-        return false;
-    }
-    std::vector<wchar_t> buffer(needed + 1);
-    const size_t written = conv.ToWChar(buffer.data(), buffer.size(), src, len);
-    if (written == wxCONV_FAILED)
-    {
-        return false;
-    }
-    out.assign(buffer.data(), written);
-    return true;
-}
-
 // RFC 3629 UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // The library's converter lets encoded surrogates through, which would turn
 // some ISO-8859-1 texts into broken UTF-16.
@@ -109,6 +85,29 @@ bool IsTrailingSpace(wxUniChar c)
 }
 
 } // namespace
+
+bool ConvertBytes(const wxMBConv& conv, const char* src, size_t len, wxString& out)
+{
+    out.clear();
+    if (len == 0)
+    {
+        return true;
+    }
+    const size_t needed = conv.ToWChar(nullptr, 0, src, len);
+    if (needed == wxCONV_FAILED)
+    {
+        return false;
+    }
+    std::vector<wchar_t> buffer(needed + 1);
+    const size_t written = conv.ToWChar(buffer.data(), buffer.size(), src, len);
+    if (written == wxCONV_FAILED)
+    {
+        return false;
+    }
+    out.assign(buffer.data(), written);
+    return true;
+}
+
 
 bool ReadFileBytes(const wxString& path, std::string& bytes)
 {
@@ -191,7 +190,7 @@ wxString DecodeTextBytes(const std::string& bytes)
             const char* body = bytes.data() + b.length;
             const size_t bodyLength = bytes.size() - b.length;
             if ((convs[b.kind] != &utf8 || IsStrictUtf8(body, bodyLength))
-                && Convert(*convs[b.kind], body, bodyLength, text))
+                && ConvertBytes(*convs[b.kind], body, bodyLength, text))
             {
                 return text;
             }
@@ -199,11 +198,11 @@ wxString DecodeTextBytes(const std::string& bytes)
             break;
         }
     }
-    if (IsStrictUtf8(bytes.data(), bytes.size()) && Convert(utf8, bytes.data(), bytes.size(), text))
+    if (IsStrictUtf8(bytes.data(), bytes.size()) && ConvertBytes(utf8, bytes.data(), bytes.size(), text))
     {
         return text;
     }
-    if (Convert(wxConvISO8859_1, bytes.data(), bytes.size(), text))
+    if (ConvertBytes(wxConvISO8859_1, bytes.data(), bytes.size(), text))
     {
         return text;
     }

@@ -4,6 +4,7 @@
 // ISO-8859-1 when they are not valid UTF-8. Lines end at LF, CR LF or CR.
 
 #include <wx/arrstr.h>
+#include <wx/strconv.h>
 #include <wx/string.h>
 
 #include <string>
@@ -18,6 +19,10 @@ bool ReadStdinBytes(std::string& bytes);
 // Never fails: bytes that are not valid in the encoding their mark selects
 // are read as ISO-8859-1, mark included. Embedded NULs are kept.
 wxString DecodeTextBytes(const std::string& bytes);
+
+// Converts exactly len bytes (embedded NULs included); false when they are
+// not valid in the converter's encoding.
+bool ConvertBytes(const wxMBConv& conv, const char* src, size_t len, wxString& out);
 
 // The lines of the text without their line ends. A final line end does not
 // start another line; an empty text has no lines.

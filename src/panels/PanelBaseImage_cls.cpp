@@ -17,26 +17,6 @@ wxBEGIN_EVENT_TABLE(PanelBaseImage_cls, wxPanel)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-namespace
-{
-
-// 24 pixels wide as on Windows, but no narrower than the label needs: GTK
-// pads buttons and would otherwise hide the "..".
-void KeepLabelVisible(wxButton* button)
-{
-    const long style = button->GetWindowStyleFlag();
-    button->SetWindowStyleFlag(style | wxBU_EXACTFIT);
-    button->InvalidateBestSize();
-    const int fitWidth = button->GetBestSize().x;
-    button->SetWindowStyleFlag(style);
-    button->InvalidateBestSize();
-    const wxSize size(std::max(24, fitWidth), -1);
-    button->SetMinSize(size);
-    button->SetSize(size);
-}
-
-}  // namespace
-
 PanelBaseImage_cls::PanelBaseImage_cls(wxWindow* parent, FrameMain_cls* frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mainFrame(frame)
@@ -59,7 +39,7 @@ PanelBaseImage_cls::PanelBaseImage_cls(wxWindow* parent, FrameMain_cls* frame)
                                         wxDefaultSize, 0, wxDefaultValidator, "text");
         browseButtons[slot] = new wxButton(this, ID_BASE_IMAGE_BROWSE_0 + slot, "..", wxDefaultPosition,
                                            wxSize(24, -1), 0, wxDefaultValidator, "button");
-        KeepLabelVisible(browseButtons[slot]);
+        FitButtonToLabel(browseButtons[slot], 24);
 
         row->Add(labelColumn, 0, wxEXPAND);
         row->Add(pathText[slot], 1, wxEXPAND);

@@ -17,26 +17,6 @@ wxBEGIN_EVENT_TABLE(PanelTable_cls, wxPanel)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-namespace
-{
-
-// 24 pixels wide as on Windows, but no narrower than the label needs: GTK
-// pads buttons and would otherwise hide the "..".
-void KeepLabelVisible(wxButton* button)
-{
-    const long style = button->GetWindowStyleFlag();
-    button->SetWindowStyleFlag(style | wxBU_EXACTFIT);
-    button->InvalidateBestSize();
-    const int fitWidth = button->GetBestSize().x;
-    button->SetWindowStyleFlag(style);
-    button->InvalidateBestSize();
-    const wxSize size(std::max(24, fitWidth), -1);
-    button->SetMinSize(size);
-    button->SetSize(size);
-}
-
-}  // namespace
-
 PanelTable_cls::PanelTable_cls(wxWindow* parent, FrameMain_cls* frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mainFrame(frame)
@@ -54,7 +34,7 @@ PanelTable_cls::PanelTable_cls(wxWindow* parent, FrameMain_cls* frame)
                                wxDefaultValidator, "text");
     browseButton = new wxButton(this, ID_TABLE_BROWSE, "..", wxDefaultPosition, wxSize(24, -1), 0,
                                 wxDefaultValidator, "button");
-    KeepLabelVisible(browseButton);
+    FitButtonToLabel(browseButton, 24);
 
     mainSizer->Add(labelColumn, 0, wxEXPAND);
     mainSizer->Add(tableText, 1, wxEXPAND);

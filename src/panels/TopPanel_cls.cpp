@@ -65,7 +65,7 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, FrameMain_cls* frame)
                                 wxDefaultValidator, "button");
     // GTK pads buttons beyond 24 pixels: grow to fit the label rather than
     // clip it.
-    browseButton->SetMinSize(wxSize(std::max(24, browseButton->GetBestSize().x), -1));
+    FitButtonToLabel(browseButton, 24);
 
     rangeRow->Add(rangeColumn, 0, wxEXPAND);
     rangeRow->Add(minText, 0, wxEXPAND);

@@ -14,6 +14,12 @@ void PostMenuCommand(wxWindow* window, wxWindowID id, const wxString& text);
 // A command event of the given type at window's handler.
 void PostCommand(wxWindow* window, wxEventType type, wxWindowID id);
 
+class wxButton;
+
+// Asks for the given width but grows to fit the label: GTK pads buttons and
+// would otherwise hide a short label such as "..".
+void FitButtonToLabel(wxButton* button, int width);
+
 class WidgetCommon_cls
 {
 protected:

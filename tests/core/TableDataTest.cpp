@@ -19,23 +19,6 @@ namespace
 namespace fs = std::filesystem;
 
 
-void WriteBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-wxString FromPath(const fs::path& p)
-{
-    return wxString(p.wstring());
-}
-
 fs::path DataFile(const char* name)
 {
     return fs::path(TINTLATHE_TEST_DATA) / name;

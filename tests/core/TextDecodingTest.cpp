@@ -17,17 +17,6 @@ namespace
 namespace fs = std::filesystem;
 
 
-void WriteBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-wxString FromPath(const fs::path& p)
-{
-    return wxString(p.wstring());
-}
-
 // "a", a-umlaut, euro sign and one character outside the BMP.
 const wchar_t* const sampleText = L"a\u00e4\u20ac\U0001F600";
 

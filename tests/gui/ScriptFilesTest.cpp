@@ -13,12 +13,6 @@
 namespace
 {
 
-void WriteBytes(const wxString& path, const std::string& bytes)
-{
-    wxFFile file(path, "wb");
-    file.Write(bytes.data(), bytes.size());
-}
-
 class ScriptFiles : public MainFrameFixture
 {
 protected:
@@ -65,7 +59,7 @@ TEST_F(ScriptFiles, SaveOfANewScriptAsksForANameAndCancelKeepsItNew)
 
 TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
 {
-    WriteBytes(files.File("two.txt"), "a\r\nb\r\n\r\n");
+    WriteBytes(files.File("two.txt").ToStdString(), "a\r\nb\r\n\r\n");
     Open(files.File("two.txt"));
     EXPECT_EQ(frame->scriptText, "a\nb\n");
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "a\nb");
@@ -102,7 +96,7 @@ TEST_F(ScriptFiles, ScriptsAreWrittenByteForByte)
     {
         const wxString in = files.File(wxString::Format("in%d.txt", n));
         const wxString out = files.File(wxString::Format("out%d.txt", n++));
-        WriteBytes(in, c.input);
+        WriteBytes(in.ToStdString(), c.input);
         Open(in);
         ASSERT_TRUE(frame->SaveScriptTo(out));
         EXPECT_EQ(FileText(out), c.output) << c.output;
@@ -116,7 +110,7 @@ TEST_F(ScriptFiles, ScriptsAreWrittenByteForByte)
 
 TEST_F(ScriptFiles, FailedSaveIsReportedAndChangesNothing)
 {
-    WriteBytes(files.File("kept.txt"), "return 1, 2, 3\r\n");
+    WriteBytes(files.File("kept.txt").ToStdString(), "return 1, 2, 3\r\n");
     Open(files.File("kept.txt"));
     frame->leftPanel->SetScriptText("return 4, 5, 6");
     Pump(50);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -205,4 +207,17 @@ TEST_F(Sequences, SaveImageCommand)
     ASSERT_TRUE(frame->SaveImage(output.File("no/such/folder.png")));
     ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 5000));
     EXPECT_NE(frame->leftPanel->messageBox->GetValue().find("no/such/folder.png"), wxString::npos);
+}
+
+TEST_F(Sequences, EscapeStopsARunningSequence)
+{
+    frame->leftPanel->SetScriptText("if seqIndex == 1 then while true do end end\nreturn 1, 2, 3");
+    frame->topPanel->maxText->SetValue("4");
+    frame->topPanel->outputText->SetValue(output.File("esc0000.png"));
+    ASSERT_EQ(std::system("(sleep 1.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
+    EXPECT_TRUE(RunSequence());
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(Files(), Strings({"esc0000.png"}));
+    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    Pump(600);  // let the key go up again
 }
