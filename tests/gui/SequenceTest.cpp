@@ -4,6 +4,7 @@
 #include "output/SequenceRange.h"
 #include "panels/LeftPanel_cls.h"
 #include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
 #include "panels/TopPanel_cls.h"
 #include "script/ScriptEngine.h"
 #include "widgets/PreviewPanel_cls.h"
@@ -220,4 +221,22 @@ TEST_F(Sequences, EscapeStopsARunningSequence)
     EXPECT_EQ(Files(), Strings({"esc0000.png"}));
     EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
     Pump(600);  // let the key go up again
+}
+
+TEST_F(Sequences, NumberedTablesFollowTheIndex)
+{
+    WriteBytes(output.File("t0000.txt").ToStdString(), "0 10\n1 10\n");
+    WriteBytes(output.File("t0001.txt").ToStdString(), "0 20\n1 20\n");
+    frame->tablePanel->tableText->SetValue(output.File("t0000.txt"));
+    frame->leftPanel->SetScriptText("return C.GetTableValue(0.5), 0, 0");
+    frame->topPanel->maxText->SetValue("3");
+    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
+    ASSERT_TRUE(RunSequence());
+    const int expectedRed[] = {10, 20, 0};  // index 2 has no table: it reads as 0
+    for (int index = 0; index < 3; ++index)
+    {
+        wxImage written(output.File(wxString::Format("out%04d.png", index)));
+        ASSERT_TRUE(written.IsOk());
+        EXPECT_EQ(written.GetRed(0, 0), expectedRed[index]) << index;
+    }
 }
