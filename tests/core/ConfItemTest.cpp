@@ -1,5 +1,7 @@
 #include "app/ConfItem.h"
 
+#include "MainSection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,29 +10,6 @@
 namespace
 {
 
-// A section built the way the main window builds its own.
-struct MainSection
-{
-    MainSection()
-    {
-        section.Register(&script, "LastOpenedScript=", "None");
-        section.Register(&output, "LastOpendOutput=", "None");
-        section.Register(&baseImage, "LastOpendBaseImage=", "None");
-        section.Register(&table, "LastOpendTable=", "None");
-    }
-    std::vector<wxString> Values() const
-    {
-        return {script.value, output.value, baseImage.value, table.value};
-    }
-
-    ConfItemSTR_cls script;
-    ConfItemSTR_cls output;
-    ConfItemSTR_cls baseImage;
-    ConfItemSTR_cls table;
-    ConfItemList_cls section{"clsFrameMain", true};
-};
-
-const std::vector<wxString> allNone = {"None", "None", "None", "None"};
 
 wxArrayString Lines(const std::vector<const char*>& texts)
 {

@@ -2,6 +2,8 @@
 
 #include "../TempDir.h"
 
+#include "MainSection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,29 +52,6 @@ private:
     std::string saved;
 };
 
-// A section built the way the main window builds its own.
-struct MainSection
-{
-    MainSection()
-    {
-        section.Register(&script, "LastOpenedScript=", "None");
-        section.Register(&output, "LastOpendOutput=", "None");
-        section.Register(&baseImage, "LastOpendBaseImage=", "None");
-        section.Register(&table, "LastOpendTable=", "None");
-    }
-    std::vector<wxString> Values() const
-    {
-        return {script.value, output.value, baseImage.value, table.value};
-    }
-
-    ConfItemSTR_cls script;
-    ConfItemSTR_cls output;
-    ConfItemSTR_cls baseImage;
-    ConfItemSTR_cls table;
-    ConfItemList_cls section{"clsFrameMain", true};
-};
-
-const std::vector<wxString> allNone = {"None", "None", "None", "None"};
 
 const std::string noneFile =
     "-BeginConfItemclsFrameMain\n"
