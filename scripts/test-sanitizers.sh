@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds and runs the tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# (everything, the window tests included) and the engine and image tests under
+# ThreadSanitizer (the four band workers, the save thread and their flags).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+here="$PWD"
+jobs="$(nproc)"
+
+# wxWidgets is not built with the sanitizers: its cross-library type checks
+# (vptr) would be false alarms.
+asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$asan_flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-asan -j"$jobs"
+LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build build-tsan -j"$jobs" --target tintlathe_core_tests tintlathe_imageio_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/tintlathe_core_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/tintlathe_imageio_tests
+echo "sanitizer runs clean"
