@@ -240,3 +240,22 @@ TEST_F(Sequences, NumberedTablesFollowTheIndex)
         EXPECT_EQ(written.GetRed(0, 0), expectedRed[index]) << index;
     }
 }
+
+TEST_F(Sequences, OutputFolderRemovedMidwayStopsTheSequence)
+{
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->topPanel->maxText->SetValue("1000");
+    ASSERT_TRUE(wxMkdir(output.File("frames")));
+    const wxString folder = output.File("frames");
+    frame->topPanel->outputText->SetValue(folder + "/f0000.png");
+    Toggle(true);
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(folder + "/f0002.png"); }, 20000));
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(PumpUntil([this] { return !frame->sequenceActive; }, 20000));
+    frame->imageSaver.WaitUntilReady();
+    Pump(200);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(message.find("Cannot write the image file"), wxString::npos) << message;
+    EXPECT_NE(message.find("The sequence stopped at index"), wxString::npos) << message;
+    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+}

@@ -108,3 +108,30 @@ TEST(GenerationInputs, GenerateSamplesBaseImagesAndTable)
     EXPECT_EQ(p[2], 50);
     EXPECT_FALSE(inputs.TableMissing());
 }
+
+TEST(GenerationInputs, BaseImageReplacedByGarbageBetweenFrames)
+{
+    TempDir folder;
+    ASSERT_TRUE(PatternImage(2, 2, 5).SaveFile(folder.File("a.png"), wxBITMAP_TYPE_PNG));
+    ImageCache cache;
+    GenerationInputs inputs(cache);
+    Names(inputs, folder.File("a.png"), "None");
+    ASSERT_NE(inputs.GetBaseImage(0), nullptr);
+    {
+        wxFFile garbage(folder.File("a.png"), "wb");
+        garbage.Write("\x89PNG but not really", 19);
+    }
+    // The same name keeps the image it loaded; nothing is read again.
+    Names(inputs, folder.File("a.png"), "None");
+    ASSERT_NE(inputs.GetBaseImage(0), nullptr);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 5);
+    EXPECT_EQ(cache.GetFileLoads(), 1);
+    // A fresh name that holds garbage gives no image and says so.
+    {
+        wxFFile garbage(folder.File("b.png"), "wb");
+        garbage.Write("\x89PNG\r\n\x1a\n broken", 16);
+    }
+    Names(inputs, folder.File("b.png"), "None");
+    EXPECT_EQ(inputs.GetBaseImage(0), nullptr);
+    EXPECT_TRUE(inputs.BaseImageMissing(0));
+}
