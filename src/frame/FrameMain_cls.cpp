@@ -20,6 +20,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statusbr.h>
 
 namespace
 {
@@ -106,6 +107,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
     SetSizer(vertical);
 
     BuildMenus();
+    BuildStatusBar();
 
     theFileDialog = new FileDialogEX(this);
 
@@ -184,6 +186,26 @@ void FrameMain_cls::BuildMenus()
     bar->Append(edit, _("Edit(&E)"));
     bar->Append(help, _("Help(&H)"));
     SetMenuBar(bar);
+}
+
+void FrameMain_cls::BuildStatusBar()
+{
+    wxStatusBar* bar = CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    // The note takes what the fixed fields leave.
+    const int widths[kStatusFieldCount] = {-1, 90, 80, 90, 110, 150, 170, 110};
+    bar->SetStatusWidths(kStatusFieldCount, widths);
+}
+
+void FrameMain_cls::SetStatusField(StatusField field, const wxString& text)
+{
+    // Rewriting the same text makes GTK redraw the bar; skip that.
+    if (GetStatusBar() != nullptr && GetStatusBar()->GetStatusText(field) != text)
+        GetStatusBar()->SetStatusText(text, field);
+}
+
+wxString FrameMain_cls::GetStatusField(StatusField field) const
+{
+    return GetStatusBar() != nullptr ? GetStatusBar()->GetStatusText(field) : wxString();
 }
 
 wxString FrameMain_cls::InitialScriptText()

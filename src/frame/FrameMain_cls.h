@@ -4,6 +4,7 @@
 // paths. Every command arrives through the static event table.
 
 #include "app/ConfItem.h"
+#include "frame/StatusFields.h"
 #include "output/SaveImage.h"
 #include "script/GenerationInputs.h"
 #include "widgets/WidgetCommon_cls.h"
@@ -46,7 +47,8 @@ public:
     // The script text used before the editor exists: Samples/Default.txt, or
     // the built-in gradient when that cannot be read.
     static wxString InitialScriptText();
-
+    void SetStatusField(StatusField field, const wxString& text);
+    wxString GetStatusField(StatusField field) const;
 
     AppContext* appContext;
     wxSplitterWindow* splitter = nullptr;
@@ -77,6 +79,7 @@ public:
 private:
     void BuildRibbon();
     void BuildMenus();
+    void BuildStatusBar();
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
     bool ShowResult(RenderResult& result);
