@@ -6,5 +6,12 @@
 // numbers outside the signed 64-bit range give 0.
 uint8_t LowByte(double v);
 
+// Whether LowByte wraps v: its truncation lies outside 0..255, or it is not a
+// number at all (NaN).
+inline bool WrapsByte(double v)
+{
+    return !(v > -1.0 && v < 256.0);
+}
+
 // Truncates toward zero to a 32-bit integer; NaN and out-of-range give 0.
 int32_t TruncToInt32(double v);

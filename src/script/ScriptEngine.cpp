@@ -114,7 +114,7 @@ RenderResult RenderBands(const RenderRequest& request)
     scriptHostState.cancel = request.cancel;
 
     std::atomic<unsigned char> done[kBands];
-    std::string errors[kBands];
+    BandReport reports[kBands];
     ThreadCallLua_cls* workers[kBands] = {};
     for (int k = 0; k < kBands; ++k)
     {
@@ -124,11 +124,11 @@ RenderResult RenderBands(const RenderRequest& request)
         BandRows(k, request.height, first, end);
         auto* worker = new ThreadCallLua_cls;
         if (!worker->SetUp(&done[k], script, request.width, request.height, first, end,
-                           request.seqIndex, request.nt, result.pixels.data.get(), &errors[k], limit,
+                           request.seqIndex, request.nt, result.pixels.data.get(), &reports[k], limit,
                            request.cancel, request.createWorker))
         {
             delete worker;
-            errors[k] = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
+            reports[k].errorText = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
                         + " could not be created";
             done[k].store(1, std::memory_order_relaxed);
             continue;
@@ -137,7 +137,7 @@ RenderResult RenderBands(const RenderRequest& request)
             workers[k] = worker;
         else
         {
-            errors[k] = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
+            reports[k].errorText = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
                         + " could not be started";
             done[k].store(1, std::memory_order_relaxed);
         }
@@ -158,9 +158,20 @@ RenderResult RenderBands(const RenderRequest& request)
         }
 
     // Band order, one line each.
-    for (int k = 0; k < kBands; ++k)
-        if (!errors[k].empty())
-            result.messageText += MessageFromBytes(errors[k]) + "\n";
+    for (const BandReport& report : reports)
+    {
+        result.wrappedValues += report.wrapped;
+        if (report.errorText.empty())
+            continue;
+        const wxString text = MessageFromBytes(report.errorText);
+        if (result.firstError.empty())
+        {
+            result.firstError = text;
+            result.errorX = report.failX;
+            result.errorY = report.failY;
+        }
+        result.messageText += text + "\n";
+    }
     result.scriptError = !result.messageText.empty();
     result.cancelled = request.cancel != nullptr && request.cancel->load(std::memory_order_acquire);
     return result;

@@ -68,6 +68,13 @@ struct RenderResult
     wxString messageText;   // what the message box shows; empty when all went well
     bool scriptError = false;  // messageText reports an error
     bool cancelled = false;    // the cancel flag stopped the render
+    // The first failing pixel in band order (per-pixel mode), -1 when none.
+    int32_t errorX = -1;
+    int32_t errorY = -1;
+    // The first band's error text alone (the message box joins all bands).
+    wxString firstError;
+    // Colour values outside 0..255 that were wrapped into the image.
+    uint64_t wrappedValues = 0;
 };
 
 // "SERIAL" anywhere, case-sensitive (a comment counts too).

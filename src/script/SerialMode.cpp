@@ -16,7 +16,7 @@ bool Cancelled(const RenderRequest& request)
 // Raw reads and number conversions neither run Lua code nor allocate, so
 // nothing here can raise. Returns false when cancelled.
 bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& request,
-                 unsigned char* pixels)
+                 unsigned char* pixels, uint64_t& wrapped)
 {
     if (!lua_istable(L, channel))
         return true;
@@ -32,7 +32,9 @@ bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& req
             for (int32_t j = 1; j <= request.width; ++j, out += 3)
             {
                 lua_rawgeti(L, -1, j);
-                *out = LowByte(lua_tonumberx(L, -1, nullptr));
+                const double v = lua_tonumberx(L, -1, nullptr);
+                wrapped += WrapsByte(v) ? 1 : 0;
+                *out = LowByte(v);
                 lua_pop(L, 1);
             }
         }
@@ -70,8 +72,9 @@ RenderResult RenderWholeImage(const RenderRequest& request)
             const int top = lua_gettop(L);
             unsigned char* pixels = result.pixels.data.get();
             // Blue first, as the results are popped from the top.
-            if (!ReadChannel(L, top, 2, request, pixels) || !ReadChannel(L, top - 1, 1, request, pixels)
-                || !ReadChannel(L, top - 2, 0, request, pixels))
+            uint64_t& wrapped = result.wrappedValues;
+            if (!ReadChannel(L, top, 2, request, pixels, wrapped) || !ReadChannel(L, top - 1, 1, request, pixels, wrapped)
+                || !ReadChannel(L, top - 2, 0, request, pixels, wrapped))
                 error = "cancelled";
         }
     }
@@ -79,6 +82,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     if (!error.empty())
     {
         result.messageText = MessageFromBytes(error);
+        result.firstError = result.messageText;
         result.scriptError = true;
     }
     return result;

@@ -10,7 +10,7 @@ namespace
 constexpr int kGlobalsIndex = 1;
 constexpr int kScriptKeyIndex = 2;
 
-void RenderRows(lua_State* L, const BandJob& job, std::string& errorText)
+void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
 {
     const float fw = static_cast<float>(job.width);
     const float fh = static_cast<float>(job.height);
@@ -22,7 +22,7 @@ void RenderRows(lua_State* L, const BandJob& job, std::string& errorText)
         {
             if (job.cancel != nullptr && job.cancel->load(std::memory_order_relaxed))
             {
-                errorText += "cancelled";
+                report.errorText += "cancelled";
                 return;
             }
             // Raw lookup: a metatable on _G cannot raise outside a protected call.
@@ -38,12 +38,17 @@ void RenderRows(lua_State* L, const BandJob& job, std::string& errorText)
             lua_pushnumber(L, static_cast<double>(job.nt));
             if (lua_pcall(L, 8, 3, 0) != LUA_OK)
             {
-                errorText += LuaErrorMessage(L);
+                report.errorText += LuaErrorMessage(L);
+                report.failX = x;
+                report.failY = y;
                 return;
             }
-            out[0] = LowByte(lua_tonumberx(L, -3, nullptr));
-            out[1] = LowByte(lua_tonumberx(L, -2, nullptr));
-            out[2] = LowByte(lua_tonumberx(L, -1, nullptr));
+            for (int c = 0; c < 3; ++c)
+            {
+                const double v = lua_tonumberx(L, c - 3, nullptr);
+                report.wrapped += WrapsByte(v) ? 1 : 0;
+                out[c] = LowByte(v);
+            }
             lua_settop(L, kScriptKeyIndex);
         }
     }
@@ -51,12 +56,12 @@ void RenderRows(lua_State* L, const BandJob& job, std::string& errorText)
 
 }  // namespace
 
-void RenderBand(const BandJob& job, std::string& errorText)
+void RenderBand(const BandJob& job, BandReport& report)
 {
     LuaState lua(job.memoryLimit, job.cancel);
     if (!lua)
     {
-        errorText += "not enough memory to start the script interpreter";
+        report.errorText += "not enough memory to start the script interpreter";
         return;
     }
     // An empty band still creates and closes its interpreter, and reports nothing.
@@ -64,10 +69,10 @@ void RenderBand(const BandJob& job, std::string& errorText)
     if (!PrepareScript(lua.get(), HostSet::PerPixel, *job.script, setupError))
     {
         if (job.first < job.end && job.width > 0)
-            errorText += setupError;
+            report.errorText += setupError;
         return;
     }
-    RenderRows(lua.get(), job, errorText);
+    RenderRows(lua.get(), job, report);
 }
 
 ThreadCallLua_cls::ThreadCallLua_cls()
@@ -80,13 +85,13 @@ ThreadCallLua_cls::~ThreadCallLua_cls() = default;
 bool ThreadCallLua_cls::SetUp(std::atomic<unsigned char>* doneFlag, const std::string& wrappedScript,
                               int32_t imageWidth, int32_t imageHeight, int32_t firstRow,
                               int32_t endRow, int32_t index, float normalizedTime,
-                              unsigned char* pixelBuffer, std::string* bandError,
+                              unsigned char* pixelBuffer, BandReport* bandReport,
                               size_t interpreterMemoryLimit, const std::atomic<bool>* cancelFlag,
                               bool (*createWorker)(ThreadCallLua_cls& worker))
 {
     done = doneFlag;
     script = wrappedScript;
-    errorText = bandError;
+    report = bandReport;
     job.script = &script;
     job.width = imageWidth;
     job.height = imageHeight;
@@ -104,7 +109,7 @@ bool ThreadCallLua_cls::SetUp(std::atomic<unsigned char>* doneFlag, const std::s
 
 wxThread::ExitCode ThreadCallLua_cls::Entry()
 {
-    RenderBand(job, *errorText);
+    RenderBand(job, *report);
     // Last touch of shared state: the driver reads the error text as soon as
     // it sees 1.
     done->store(1, std::memory_order_release);

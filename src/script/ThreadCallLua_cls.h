@@ -27,9 +27,18 @@ struct BandJob
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// What a band leaves behind for the driver.
+struct BandReport
+{
+    std::string errorText;  // the interpreter's message (8-bit); empty when fine
+    int32_t failX = -1;     // the pixel whose call failed, -1 when none did
+    int32_t failY = -1;
+    uint64_t wrapped = 0;   // colour values outside 0..255
+};
+
 // Evaluates `script` for every pixel of the band. Stops at the first failing
-// call and leaves the interpreter's message (8-bit) in errorText.
-void RenderBand(const BandJob& job, std::string& errorText);
+// call and leaves the interpreter's message and the pixel in the report.
+void RenderBand(const BandJob& job, BandReport& report);
 
 class ThreadCallLua_cls : public wxThread
 {
@@ -42,7 +51,7 @@ public:
     // not be created; the caller then still owns the object.
     bool SetUp(std::atomic<unsigned char>* done, const std::string& wrappedScript,
                int32_t width, int32_t height, int32_t first, int32_t end,
-               int32_t seqIndex, float nt, unsigned char* pixels, std::string* errorText,
+               int32_t seqIndex, float nt, unsigned char* pixels, BandReport* report,
                size_t memoryLimit, const std::atomic<bool>* cancel,
                bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr);
 
@@ -54,6 +63,6 @@ protected:
 private:
     std::atomic<unsigned char>* done = nullptr;
     std::string script;  // the worker's own copy; job.script points here
-    std::string* errorText = nullptr;
+    BandReport* report = nullptr;
     BandJob job;
 };
