@@ -50,6 +50,9 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
     EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
+    EVT_MENU(ID_MENU_GENERATE, FrameMain_cls::OnGenerateMenu)
+    EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
+    EVT_TIMER(ID_AUTO_REFRESH_TIMER, FrameMain_cls::OnAutoRefreshTimer)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_CLOSE(FrameMain_cls::OnClose)
     EVT_BUTTON(ID_SAVE_IMAGE, FrameMain_cls::OnSaveImage)
@@ -72,7 +75,7 @@ wxEND_EVENT_TABLE()
 
 FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(920, 640), wxDEFAULT_FRAME_STYLE, "frame"),
-      appContext(context)
+      appContext(context), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER)
 {
     settingsSection.name = "clsFrameMain";
     settingsSection.applyDefaults = true;
@@ -96,6 +99,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
     splitter->SetSashGravity(0.0);
     previewPanel = new PreviewPanel_cls(splitter);
     leftPanel = new LeftPanel_cls(splitter, this);
+    previewPanel->bitmapView->onPointerInfo = [this](const wxString& info) { SetStatusField(kStatusPointer, info); };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
@@ -178,6 +182,9 @@ void FrameMain_cls::BuildMenus()
     file->Append(wxID_EXIT, _("Quit") + "\tCtrl+Q");
     auto* edit = new wxMenu;
     edit->Append(ID_SEARCH, _("Search") + "\tctrl+F");
+    edit->AppendSeparator();
+    edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
+    edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
 

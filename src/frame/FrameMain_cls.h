@@ -14,6 +14,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/splitter.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +26,7 @@ class PanelTable_cls;
 class PreviewPanel_cls;
 class TopPanel_cls;
 class wxSpinEvent;
+struct ScriptProblem;
 
 class FrameMain_cls : public wxFrame, public WidgetCommon_cls
 {
@@ -76,6 +78,13 @@ public:
     // Set by Escape during a generation; read by the engine.
     std::atomic<bool> cancelGeneration{false};
 
+    // Regenerate a moment after typing stops; off at every start.
+    bool autoRefresh = false;
+    wxTimer autoRefreshTimer;
+    // How long an automatic generation may run before it is stopped.
+    long autoRefreshTimeLimitMs = 3000;
+    static constexpr int kAutoRefreshDelayMs = 500;
+
 private:
     void BuildRibbon();
     void BuildMenus();
@@ -114,6 +123,14 @@ private:
     void OnQuit(wxCommandEvent& event);
     void OnSizeSpin(wxSpinEvent& event);
     void GenerateImage(wxRibbonToolBarEvent& event);
+    void OnGenerateMenu(wxCommandEvent& event);
+    void OnAutoRefreshMenu(wxCommandEvent& event);
+    void OnAutoRefreshTimer(wxTimerEvent& event);
+    // Status bar and error mark after a generation. compileProblem is null
+    // when the script compiled.
+    void ReportGeneration(const RenderResult& result, const ScriptProblem* compileProblem, long elapsedMs,
+                          bool timedOut);
+    void ShowInputsStatus(float nt);
 
     // The editor text as last opened or saved, to tell unsaved changes.
     wxString savedScriptText;
@@ -124,6 +141,11 @@ private:
     // Index of the frame the last save wrote, -1 for a single image.
     int32_t savingIndex = -1;
     bool saveUnreported = false;
+    // A script that was cancelled or ran out of time: auto refresh leaves it
+    // alone until its text changes.
+    wxString stoppedScriptText;
+    bool hasStoppedScript = false;
+    bool autoRefreshRunning = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -47,6 +47,9 @@ void FrameMain_cls::MarkScriptSaved()
 void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
 {
     UpdateTitle();
+    // Each change starts the wait again: it runs once typing stops.
+    if (autoRefresh)
+        autoRefreshTimer.StartOnce(kAutoRefreshDelayMs);
     event.Skip();
 }
 

@@ -230,3 +230,13 @@ void LeftPanel_cls::OnEditorText(wxCommandEvent& event)
     }
     event.Skip();
 }
+
+void LeftPanel_cls::MarkErrorLine(int line)
+{
+    markedErrorLine = line;
+}
+
+void LeftPanel_cls::ClearErrorMark()
+{
+    markedErrorLine = 0;
+}

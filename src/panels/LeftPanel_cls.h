@@ -41,6 +41,9 @@ public:
     // Moves the caret to the next occurrence of the search text after it;
     // without one, wraps to the start unless wrapped. False when not found.
     bool FindNext(bool wrapped);
+    void MarkErrorLine(int line);
+    void ClearErrorMark();
+    int GetMarkedErrorLine() const { return markedErrorLine; }
 
     FrameMain_cls* mainFrame;
     wxBitmapToggleButtonEX* linkButton = nullptr;
@@ -59,6 +62,7 @@ private:
     void OnEditorText(wxCommandEvent& event);
 
     bool colouringQueued = false;
+    int markedErrorLine = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 // window blocks (Escape cancels), show the result.
 
 #include "frame/FrameMain_cls.h"
+#include "script/ScriptDiagnostics.h"
 #include "panels/LeftPanel_cls.h"
 #include "panels/PanelBaseImage_cls.h"
 #include "panels/PanelTable_cls.h"
@@ -9,6 +10,7 @@
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
 
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
@@ -27,11 +29,30 @@ void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
     settings.tableName = tablePanel->GetTableFileName(seqIndex);
     settings.cancel = &cancelGeneration;
 
-    settings.onWait = [this] { PollEscape(); };
+    // The compiler's own message, before any worker starts; the generation
+    // still runs so that the message box reads as it always has.
+    ScriptProblem compileProblem;
+    const bool compiles = CheckScriptCompiles(scriptText, compileProblem);
+
+    wxStopWatch watch;
+    bool timedOut = false;
+    const bool limited = autoRefreshRunning;
+    settings.onWait = [this, &watch, &timedOut, limited] {
+        PollEscape();
+        if (limited && watch.Time() > autoRefreshTimeLimitMs)
+        {
+            timedOut = true;
+            cancelGeneration.store(true);
+        }
+    };
 
     cancelGeneration.store(false);
     RenderResult result = generationInputs.Generate(settings);
-    if (ShowResult(result))
+    const long elapsed = watch.Time();
+    const bool shown = ShowResult(result);
+    ReportGeneration(result, compiles ? nullptr : &compileProblem, elapsed, timedOut);
+    ShowInputsStatus(settings.nt);
+    if (shown)
         AdvanceSequence(seqIndex);
     else if (sequenceActive)
         StopSequence();  // nothing new to save: Escape, or no memory

@@ -127,6 +127,36 @@ float DragScrollFraction(float fraction, int32_t delta, int32_t travel)
     return result;
 }
 
+float PanScrollFraction(float fraction, int32_t delta, int32_t imageSize, int32_t srcSize, float zoom)
+{
+    const int32_t hidden = imageSize - srcSize;
+    if (hidden <= 0 || !(zoom > 0.0f))
+        return fraction;
+    const float moved = static_cast<float>(delta) / zoom / static_cast<float>(hidden);
+    return std::clamp(fraction - moved, 0.0f, 1.0f);
+}
+
+bool PreviewPixelAt(const PreviewLayout& layout, int32_t x, int32_t y, int32_t& imageX, int32_t& imageY)
+{
+    if (!layout.drawPicture)
+        return false;
+    const int64_t dx = static_cast<int64_t>(x) - layout.drawX;
+    const int64_t dy = static_cast<int64_t>(y) - layout.drawY;
+    if (dx < 0 || dy < 0 || dx >= layout.dstWidth || dy >= layout.dstHeight)
+        return false;
+    // The cut-out is scaled from src to dst pixels; invert that.
+    imageX = layout.srcX + static_cast<int32_t>(dx * layout.srcWidth / layout.dstWidth);
+    imageY = layout.srcY + static_cast<int32_t>(dy * layout.srcHeight / layout.dstHeight);
+    return true;
+}
+
+const char* const kPreviewZoomTexts[6] = {"12.5%", "25%", "50%", "100%", "200%", "400%"};
+
+int SteppedZoomIndex(int current, int steps)
+{
+    return std::clamp(current + steps, 0, kPreviewZoomCount - 1);
+}
+
 float ZoomFromText(const wxString& text)
 {
     if (text == "12.5%")

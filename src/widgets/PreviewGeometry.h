@@ -60,8 +60,25 @@ bool PreviewThumbHighlighted(int32_t thumbLength, int32_t trackLength, bool hove
 // travel of 0 or less (nothing to scroll) leaves the fraction unchanged.
 float DragScrollFraction(float fraction, int32_t delta, int32_t travel);
 
+// A drag of the picture itself by delta screen pixels. The picture follows
+// the pointer, so the fraction moves against the drag by the image pixels
+// passed over, out of the part that does not fit (imageSize - srcSize).
+// Unchanged when the image fits.
+float PanScrollFraction(float fraction, int32_t delta, int32_t imageSize, int32_t srcSize, float zoom);
+
+// The image pixel drawn at view position (x, y); false off the picture.
+bool PreviewPixelAt(const PreviewLayout& layout, int32_t x, int32_t y, int32_t& imageX, int32_t& imageY);
+
 // "12.5%" ... "400%" to the zoom factor; anything else is 1.
 float ZoomFromText(const wxString& text);
+
+// The zoom selector's entries, smallest first.
+extern const char* const kPreviewZoomTexts[6];
+constexpr int kPreviewZoomCount = 6;
+
+// The entry `steps` wheel notches from `current` (positive zooms in), held
+// within the list.
+int SteppedZoomIndex(int current, int steps);
 
 enum class PreviewPress
 {

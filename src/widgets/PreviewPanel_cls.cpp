@@ -20,8 +20,10 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent)
 
     bitmapView = new ShowBitmap_cls(this);
 
-    const wxString choices[] = {"12.5%", "25%", "50%", "100%", "200%", "400%"};
-    zoomCombo = new wxComboBox(this, ID_ZOOM_COMBO, "100%", wxDefaultPosition, wxDefaultSize, WXSIZEOF(choices),
+    wxString choices[kPreviewZoomCount];
+    for (int i = 0; i < kPreviewZoomCount; ++i)
+        choices[i] = kPreviewZoomTexts[i];
+    zoomCombo = new wxComboBox(this, ID_ZOOM_COMBO, "100%", wxDefaultPosition, wxDefaultSize, kPreviewZoomCount,
                                choices, wxCB_READONLY, wxDefaultValidator, "comboBox");
 
     wxButton* saveButton = new wxButton(this, ID_SAVE_IMAGE, _("Save Image"), wxDefaultPosition, wxDefaultSize, 0,
@@ -30,6 +32,8 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent)
     row->Add(zoomCombo, 0, wxEXPAND, 0);
     row->AddStretchSpacer(1);
     row->Add(saveButton, 0, wxEXPAND, 0);
+
+    bitmapView->Bind(wxEVT_MOUSEWHEEL, &PreviewPanel_cls::OnWheel, this);
 
     mainSizer->Add(bitmapView, 1, wxEXPAND);
     mainSizer->Add(row, 0, wxEXPAND);
@@ -41,4 +45,31 @@ void PreviewPanel_cls::OnZoom(wxCommandEvent&)
 {
     bitmapView->zoom = ZoomFromText(zoomCombo->GetValue());
     bitmapView->Refresh();
+}
+
+void PreviewPanel_cls::StepZoom(int steps)
+{
+    int current = zoomCombo->GetSelection();
+    if (current == wxNOT_FOUND)
+        current = zoomCombo->FindString(zoomCombo->GetValue());
+    if (current == wxNOT_FOUND)
+        current = 3;  // 100%
+    const int next = SteppedZoomIndex(current, steps);
+    if (next == current && zoomCombo->GetSelection() == current)
+        return;
+    zoomCombo->SetSelection(next);
+    bitmapView->zoom = ZoomFromText(zoomCombo->GetString(next));
+    bitmapView->Refresh();
+}
+
+void PreviewPanel_cls::OnWheel(wxMouseEvent& event)
+{
+    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+        return;
+    wheelRotation += event.GetWheelRotation();
+    const int steps = wheelRotation / delta;
+    wheelRotation -= steps * delta;
+    if (steps != 0)
+        StepZoom(steps);
 }

@@ -15,8 +15,15 @@ public:
     ShowBitmap_cls* bitmapView = nullptr;
     wxComboBox* zoomCombo = nullptr;
 
+    // Moves the zoom selector `steps` entries (positive zooms in) and
+    // applies it, as if chosen there.
+    void StepZoom(int steps);
+
 private:
     void OnZoom(wxCommandEvent& event);
+    void OnWheel(wxMouseEvent& event);
+
+    int wheelRotation = 0;  // what is left of a notch, for fine wheels
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -68,7 +68,7 @@ void ShowBitmap_cls::PaintView(wxDC& dc)
 
     clientWidth = size.x;
     clientHeight = size.y;
-    const PreviewLayout layout =
+    layout =
         ComputePreviewLayout(clientWidth, clientHeight, image->GetWidth(), image->GetHeight(), zoom, scrollX, scrollY);
     scrollX = layout.scrollX;
     scrollY = layout.scrollY;
@@ -122,6 +122,7 @@ void ShowBitmap_cls::OnLeftDown(wxMouseEvent& event)
         break;
     case PreviewPress::Focus:
         SetFocus();
+        panning = true;
         break;
     }
 }
@@ -148,9 +149,17 @@ void ShowBitmap_cls::OnMotion(wxMouseEvent& event)
             scrollY = DragScrollFraction(scrollY, p.y - lastMouseY, travelY);
             PostMenuCommand(this, ID_REPAINT_PREVIEW, wxEmptyString);
         }
+        if (panning && image != nullptr && image->IsOk())
+        {
+            scrollX = PanScrollFraction(scrollX, p.x - lastMouseX, image->GetWidth(), layout.srcWidth, zoom);
+            scrollY = PanScrollFraction(scrollY, p.y - lastMouseY, image->GetHeight(), layout.srcHeight, zoom);
+            PostMenuCommand(this, ID_REPAINT_PREVIEW, wxEmptyString);
+        }
         lastMouseX = p.x;
         lastMouseY = p.y;
     }
+
+    ReportPointer(p.x, p.y);
 
     PreviewHover hover;
     hover.horizontal = hoverHorizontal;
@@ -170,8 +179,28 @@ void ShowBitmap_cls::OnLeftUp(wxMouseEvent&)
     EndDrag();
 }
 
+wxString ShowBitmap_cls::PointerInfo(int32_t x, int32_t y) const
+{
+    int32_t ix = 0;
+    int32_t iy = 0;
+    // The layout is from the last paint; an image replaced since may be smaller.
+    if (image == nullptr || !image->IsOk() || !PreviewPixelAt(layout, x, y, ix, iy) || ix >= image->GetWidth()
+        || iy >= image->GetHeight())
+        return wxString();
+    return wxString::Format("(%d, %d)  %d %d %d", ix, iy, image->GetRed(ix, iy), image->GetGreen(ix, iy),
+                            image->GetBlue(ix, iy));
+}
+
+void ShowBitmap_cls::ReportPointer(int32_t x, int32_t y)
+{
+    if (onPointerInfo)
+        onPointerInfo(PointerInfo(x, y));
+}
+
 void ShowBitmap_cls::OnLeaveWindow(wxMouseEvent&)
 {
+    if (onPointerInfo)
+        onPointerInfo(wxString());
     hoverHorizontal = false;
     hoverVertical = false;
     Refresh();
@@ -188,6 +217,7 @@ void ShowBitmap_cls::EndDrag()
 {
     dragHorizontal = false;
     dragVertical = false;
+    panning = false;
     hoverHorizontal = false;
     hoverVertical = false;
     Refresh();

@@ -2,6 +2,7 @@
 // The preview's bitmap view: draws the current image at the chosen zoom with
 // two thin scroll bars of its own along the right and bottom edges.
 
+#include "widgets/PreviewGeometry.h"
 #include "widgets/WidgetCommon_cls.h"
 
 #include <wx/dc.h>
@@ -9,6 +10,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
 
 class ShowBitmap_cls : public wxPanel, public WidgetCommon_cls
 {
@@ -19,7 +21,12 @@ public:
     // tests that render into a memory bitmap share it).
     void PaintView(wxDC& dc);
 
+    // The pixel under the pointer as "(x, y)  r g b", or empty off the
+    // picture; shown in the main window's status bar.
+    wxString PointerInfo(int32_t x, int32_t y) const;
+
     bool dragHorizontal = false;
+    bool panning = false;  // dragging the picture itself
     bool dragVertical = false;
     bool hoverHorizontal = false;
     bool hoverVertical = false;
@@ -34,6 +41,10 @@ public:
     float zoom = 1.0f;
     // Set by the generation code; not owned.
     wxImage* image = nullptr;
+    // The layout of the last paint: what the pointer is over.
+    PreviewLayout layout;
+    // Receives PointerInfo as the pointer moves; may be empty.
+    std::function<void(const wxString&)> onPointerInfo;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -44,6 +55,7 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     void EndDrag();
+    void ReportPointer(int32_t x, int32_t y);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,102 @@
+// What a generation tells the user besides the message box: the status bar,
+// the marked error line, and the automatic refresh after typing.
+
+#include "frame/FrameMain_cls.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "panels/TopPanel_cls.h"
+#include "script/ScriptDiagnostics.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+#include <cmath>
+
+void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptProblem* compileProblem,
+                                     long elapsedMs, bool timedOut)
+{
+    const bool wholeImage = IsWholeImageScript(scriptText);
+    SetStatusField(kStatusMode, wholeImage ? _("whole-image") : _("per-pixel"));
+    SetStatusField(kStatusTime, wxString::Format(_("%ld ms"), elapsedMs));
+
+    if (result.cancelled)
+    {
+        // The image and the script stay; automatic runs leave this text alone.
+        stoppedScriptText = scriptText;
+        hasStoppedScript = true;
+        SetStatusField(kStatusNote, timedOut ? wxString::Format(_("Auto refresh stopped the script after %ld ms; "
+                                                                  "press F5 to run it in full."),
+                                                                autoRefreshTimeLimitMs)
+                                             : _("cancelled"));
+        return;
+    }
+    hasStoppedScript = false;
+
+    if (currentImage != nullptr && currentImage->IsOk())
+        SetStatusField(kStatusSize, wxString::Format("%d x %d", currentImage->GetWidth(), currentImage->GetHeight()));
+    if (result.pixels.data || !result.scriptError)
+        SetStatusField(kStatusWrapped,
+                       wxString::Format(_("wrapped: %llu"), static_cast<unsigned long long>(result.wrappedValues)));
+
+    ScriptProblem problem;
+    wxString note;
+    if (compileProblem != nullptr)
+    {
+        problem = *compileProblem;
+        note = FormatScriptProblem(problem);
+    }
+    else if (result.scriptError)
+    {
+        problem = LocateScriptError(result.firstError, IsWholeImageScript(scriptText), scriptText);
+        note = FormatScriptProblem(problem);
+        if (result.errorX >= 0)
+            note += wxString::Format(_(" at pixel (%d, %d)"), result.errorX, result.errorY);
+    }
+    else if (!result.messageText.empty())
+        note = result.messageText.BeforeFirst('\n');  // e.g. too large to allocate
+    SetStatusField(kStatusNote, note);
+    if (problem.line > 0)
+        leftPanel->MarkErrorLine(problem.line);
+    else
+        leftPanel->ClearErrorMark();
+}
+
+void FrameMain_cls::ShowInputsStatus(float nt)
+{
+    wxString text;
+    auto add = [&text](const wxString& item) { text += (text.empty() ? "" : ", ") + item; };
+    for (int slot = 0; slot < 2; ++slot)
+        if (generationInputs.BaseImageMissing(slot))
+            add(wxString::Format(_("no BaseImage_%d"), slot));
+    if (generationInputs.TableMissing())
+        add(_("no table"));
+    if (!std::isfinite(nt))
+        add(_("nt not finite"));
+    SetStatusField(kStatusInputs, text);
+}
+
+void FrameMain_cls::OnGenerateMenu(wxCommandEvent&)
+{
+    PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+}
+
+void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)
+{
+    autoRefresh = event.IsChecked();
+    if (!autoRefresh)
+        autoRefreshTimer.Stop();
+}
+
+void FrameMain_cls::OnAutoRefreshTimer(wxTimerEvent&)
+{
+    // A sequence makes its own generations; a modal dialog disables the
+    // window and must not see one start beneath it.
+    if (!autoRefresh || sequenceActive || !IsEnabled() || autoRefreshRunning)
+        return;
+    if (hasStoppedScript && leftPanel->GetScriptText() == stoppedScriptText)
+        return;
+    autoRefreshRunning = true;
+    wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
+    GenerateImage(event);
+    autoRefreshRunning = false;
+}
