@@ -1,10 +1,35 @@
+#include "frame/AboutLinks.h"
 #include "frame/FrameMain_cls.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+const char kAboutPage[] = "Resource/about.htm";
+
+}  // namespace
+
+wxString AboutLinkTarget(const wxString& href, const wxString& pageFolder)
+{
+    if (IsWebAddress(href))
+        return href;
+    wxFileName file(href, wxPATH_UNIX);
+    file.MakeAbsolute(pageFolder);
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return file.GetFullPath();
+}
+
+bool IsWebAddress(const wxString& target)
+{
+    return target.StartsWith("http://") || target.StartsWith("https://") || target.StartsWith("mailto:");
+}
 
 void FrameMain_cls::OnAbout(wxCommandEvent&)
 {
@@ -13,7 +38,18 @@ void FrameMain_cls::OnAbout(wxCommandEvent&)
     auto* html = new wxHtmlWindow(&dialog, wxID_ANY, wxDefaultPosition, wxSize(420, 380), wxHW_SCROLLBAR_NEVER,
                                   "htmlWindow");
     html->SetBorders(0);
-    html->LoadPage("Resource/about.htm");
+    html->LoadPage(kAboutPage);
+    // Not followed inside the window, which is sized for the page and has
+    // no scroll bars: the desktop opens the link.
+    html->Bind(wxEVT_HTML_LINK_CLICKED, [](wxHtmlLinkEvent& event) {
+        wxFileName pageFolder = wxFileName::DirName(wxFileName(kAboutPage).GetPath());
+        pageFolder.MakeAbsolute();
+        const wxString target = AboutLinkTarget(event.GetLinkInfo().GetHref(), pageFolder.GetPath());
+        if (IsWebAddress(target))
+            wxLaunchDefaultBrowser(target);
+        else if (wxFileName::FileExists(target))
+            wxLaunchDefaultApplication(target);
+    });
     // The page's own size becomes the window's minimum in the sizer, so the
     // dialog shows all of it without scroll bars.
     if (const wxHtmlContainerCell* page = html->GetInternalRepresentation())

@@ -27,7 +27,8 @@ void GenerationInputs::RefreshBaseImages(const wxString names[2])
 
 void GenerationInputs::RefreshTable(const wxString& name)
 {
-    tableMissing = !tableData.LoadTable(name);
+    // No name (or "None") asks for no table, so none is missing.
+    tableMissing = !tableData.LoadTable(name) && !name.empty() && name != "None";
 }
 
 RenderResult GenerationInputs::Generate(const GenerationSettings& settings)

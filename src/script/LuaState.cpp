@@ -74,11 +74,35 @@ struct PrepareArgs
     const std::string* scriptBytes;
 };
 
+// os.exit ends the program, as the script asks. The C library's exit would
+// run the exit handlers on a worker thread while the other bands still use
+// the program's objects, which crashed; this ends the process at once with
+// the status, after flushing standard output and error.
+int ScriptExit(lua_State* L)
+{
+    int status = EXIT_SUCCESS;
+    if (lua_isboolean(L, 1))
+        status = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    else
+    {
+        int isNumber = 0;
+        const lua_Integer code = lua_tointegerx(L, 1, &isNumber);
+        if (isNumber)
+            status = static_cast<int>(code);
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 int PrepareProtected(lua_State* L)
 {
     const auto* args = static_cast<const PrepareArgs*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     luaL_openlibs(L);
+    lua_getglobal(L, "os");
+    lua_pushcfunction(L, ScriptExit);
+    lua_setfield(L, -2, "exit");
+    lua_pop(L, 1);
     if (args->hostSet == HostSet::PerPixel)
         RegisterPixelHostFunctions(L);
     else

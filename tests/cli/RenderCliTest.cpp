@@ -302,3 +302,30 @@ TEST_F(RenderCli, ShippedSamplesRenderWithoutErrors)
         EXPECT_LT(magenta, 96u * 96u / 10) << sample;
     }
 }
+
+// os.exit ends the renderer with the script's status, from any band, every
+// time (exit handlers on a worker thread used to crash it now and then).
+TEST_F(RenderCli, OsExitEndsTheProgramWithTheScriptsStatus)
+{
+    const struct
+    {
+        const char* script;
+        int status;
+    } cases[] = {
+        {"if x == 5 and y == 40 then os.exit(7) end\nreturn 0, 0, 0", 7},
+        {"if y == 63 then os.exit(false) end\nreturn 0, 0, 0", 1},
+        {"os.exit(true)\nreturn 0, 0, 0", 0},
+        {"os.exit('x')\nreturn 0, 0, 0", 0},
+        {"-- SERIAL\nos.exit(3)\nreturn r, g, b", 3},
+    };
+    for (const auto& c : cases)
+    {
+        Write("exit.txt", c.script);
+        for (int run = 0; run < 10; ++run)
+        {
+            const Outcome outcome = Run(std::string("exit.txt -o out.png --width 64 --height 64") + NoInputs());
+            ASSERT_EQ(outcome.status, c.status) << c.script << "\nrun " << run << ": " << outcome.errors;
+        }
+        EXPECT_FALSE(wxFileExists(folder.File("out.png")));
+    }
+}

@@ -227,6 +227,63 @@ TEST(PreviewGeometry, ThumbFollowsThePointer)
     EXPECT_EQ(fraction, 1.0f);
 }
 
+TEST(PreviewGeometry, PanMovesAgainstTheDragByImagePixels)
+{
+    struct Case
+    {
+        float fraction;
+        int32_t delta, image, src;
+        float zoom, want;
+    };
+    const Case cases[] = {
+        {0.5f, 100, 1100, 100, 1.0f, 0.4f},     // 100 of 1000 hidden pixels
+        {0.5f, -100, 1100, 100, 2.0f, 0.55f},   // at 200% the drag covers half as many
+        {0.5f, 30, 1000, 970, 0.5f, 0.0f},      // clamps at the start
+        {0.9f, -900, 2000, 1000, 1.0f, 1.0f},   // and at the end
+        {0.25f, 50, 500, 500, 1.0f, 0.25f},     // fits: unchanged
+        {0.25f, 50, 500, 600, 1.0f, 0.25f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(PanScrollFraction(c.fraction, c.delta, c.image, c.src, c.zoom), c.want)
+            << c.delta << " " << c.image << " " << c.src << " " << c.zoom;
+}
+
+TEST(PreviewGeometry, PixelUnderThePointerInvertsTheLayout)
+{
+    // A 100 x 80 image centred in a 500 x 400 view at 200%: drawn at (150, 120).
+    PreviewLayout l = ComputePreviewLayout(504, 404, 100, 80, 2.0f, 0.0f, 0.0f);
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(PreviewPixelAt(l, 150, 120, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    ASSERT_TRUE(PreviewPixelAt(l, 349, 279, x, y));
+    EXPECT_EQ(x, 99);
+    EXPECT_EQ(y, 79);
+    EXPECT_FALSE(PreviewPixelAt(l, 149, 200, x, y));
+    EXPECT_FALSE(PreviewPixelAt(l, 350, 200, x, y));
+    EXPECT_FALSE(PreviewPixelAt(l, 200, 280, x, y));
+    // Scrolled at 12.5%: each drawn pixel covers eight image pixels.
+    l = ComputePreviewLayout(104, 104, 4000, 100, 0.125f, 1.0f, 0.0f);
+    ASSERT_TRUE(PreviewPixelAt(l, 0, l.drawY, x, y));
+    EXPECT_EQ(x, l.srcX);
+    ASSERT_TRUE(PreviewPixelAt(l, 99, l.drawY, x, y));
+    EXPECT_EQ(x, l.srcX + 99 * l.srcWidth / 100);
+    // Nothing drawn, nothing under the pointer.
+    l = ComputePreviewLayout(3, 3, 100, 100, 1.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(PreviewPixelAt(l, 0, 0, x, y));
+}
+
+TEST(PreviewGeometry, WheelStepsStayInTheList)
+{
+    EXPECT_EQ(SteppedZoomIndex(3, 1), 4);
+    EXPECT_EQ(SteppedZoomIndex(3, -3), 0);
+    EXPECT_EQ(SteppedZoomIndex(0, -1), 0);
+    EXPECT_EQ(SteppedZoomIndex(5, 7), 5);
+    for (int i = 0; i < kPreviewZoomCount; ++i)
+        EXPECT_EQ(ZoomFromText(kPreviewZoomTexts[i]), 0.125f * static_cast<float>(1 << i));
+}
+
 TEST(PreviewGeometry, ZoomText)
 {
     const struct
@@ -675,24 +732,109 @@ TEST_F(PreviewWindow, PressInTheHotZonesStartsDrags)
     }
 }
 
-TEST_F(PreviewWindow, PressInTheImageAreaOnlyFocuses)
+TEST_F(PreviewWindow, PressInTheImageAreaFocusesAndADragPansThePicture)
 {
     ShowImage(PatternImage(2000, 1000));
+    view->scrollX = 0.3f;
+    view->scrollY = 0.5f;
     PaintNow();
     panel->zoomCombo->SetFocus();
     Pump(30);
     ASSERT_NE(wxWindow::FindFocus(), view);
-    view->scrollX = 0.3f;
+    int32_t grabbedX = 0;
+    int32_t grabbedY = 0;
+    ASSERT_TRUE(PreviewPixelAt(view->layout, 260, 250, grabbedX, grabbedY));
+
     Press(200, 200);
     EXPECT_FALSE(view->dragVertical);
     EXPECT_FALSE(view->dragHorizontal);
-    DragTo(260, 260);
-    DragTo(300, 300);
+    DragTo(260, 250);  // first step: takes the capture, moves nothing
     EXPECT_EQ(view->scrollX, 0.3f);
-    Release(300, 300);
+    DragTo(300, 270);
+    // 40 and 20 image pixels at 100%, of 1500 and 600 out of view.
+    EXPECT_FLOAT_EQ(view->scrollX, 0.3f - 40.0f / 1500.0f);
+    EXPECT_FLOAT_EQ(view->scrollY, 0.5f - 20.0f / 600.0f);
+    Release(300, 270);
     Pump(30);
-    EXPECT_EQ(repaintCommands, 0);
+    EXPECT_GT(repaintCommands, 0);
+    EXPECT_FALSE(view->panning);
     EXPECT_EQ(wxWindow::FindFocus(), view);
+
+    // The grabbed pixel is still under the pointer (to truncation).
+    PaintNow();
+    int32_t nowX = 0;
+    int32_t nowY = 0;
+    ASSERT_TRUE(PreviewPixelAt(view->layout, 300, 270, nowX, nowY));
+    EXPECT_NEAR(nowX, grabbedX, 1);
+    EXPECT_NEAR(nowY, grabbedY, 1);
+}
+
+TEST_F(PreviewWindow, PanningAFittingImageMovesNothing)
+{
+    ShowImage(PatternImage(300, 200));
+    PaintNow();
+    Press(100, 100);
+    DragTo(110, 110);
+    DragTo(200, 190);
+    Release(200, 190);
+    EXPECT_EQ(view->scrollX, 0.0f);
+    EXPECT_EQ(view->scrollY, 0.0f);
+}
+
+TEST_F(PreviewWindow, WheelStepsThroughTheZoomsAndTheSelectorFollows)
+{
+    ShowImage(PatternImage(256, 256));
+    PaintNow();
+    auto wheel = [this](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(view);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        view->ProcessWindowEvent(event);
+    };
+    struct Step
+    {
+        int rotation;
+        const char* text;
+        float zoom;
+    };
+    const Step steps[] = {
+        {120, "200%", 2.0f},   {120, "400%", 4.0f},  {120, "400%", 4.0f},  // held at the end
+        {-240, "100%", 1.0f},  {60, "100%", 1.0f},   {60, "200%", 2.0f},   // half notches add up
+        {-600, "12.5%", 0.125f}, {-120, "12.5%", 0.125f},
+    };
+    for (const Step& step : steps)
+    {
+        wheel(step.rotation);
+        EXPECT_EQ(panel->zoomCombo->GetValue(), step.text) << step.rotation;
+        EXPECT_EQ(view->zoom, step.zoom) << step.text;
+    }
+}
+
+TEST_F(PreviewWindow, PointerInfoNamesThePixelAndItsColour)
+{
+    ShowImage(PatternImage(2000, 1000));
+    SelectZoom("200%");
+    view->scrollX = 0.5f;
+    PaintNow();
+    std::vector<wxString> seen;
+    view->onPointerInfo = [&seen](const wxString& info) { seen.push_back(info); };
+    MoveTo(11, 21);
+    ASSERT_EQ(seen.size(), 1u);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(PreviewPixelAt(view->layout, 11, 21, x, y));
+    EXPECT_EQ(x, view->layout.srcX + 5);
+    EXPECT_EQ(y, 10);
+    const wxColour c = PixelAt(image, x, y);
+    EXPECT_EQ(seen.back(), wxString::Format("(%d, %d)  %d %d %d", x, y, c.Red(), c.Green(), c.Blue()));
+    // Over the scroll bars there is no pixel; leaving clears the field.
+    MoveTo(502, 100);
+    EXPECT_EQ(seen.back(), "");
+    MoveTo(11, 21);
+    Leave();
+    EXPECT_EQ(seen.back(), "");
 }
 
 TEST_F(PreviewWindow, DragMovesTheScrollPositionAndClamps)

@@ -109,6 +109,23 @@ TEST(GenerationInputs, GenerateSamplesBaseImagesAndTable)
     EXPECT_FALSE(inputs.TableMissing());
 }
 
+TEST(GenerationInputs, OnlyATableThatWasAskedForCanBeMissing)
+{
+    TempDir folder;
+    GenerationInputs inputs;
+    const struct
+    {
+        wxString name;
+        bool missing;
+    } cases[] = {{folder.File("absent.txt"), true}, {"None", false}, {"", false}, {folder.Path(), true}};
+    for (const auto& c : cases)
+    {
+        inputs.RefreshTable(c.name);
+        EXPECT_EQ(inputs.TableMissing(), c.missing) << c.name;
+        EXPECT_TRUE(inputs.GetTableData().GetKeys().empty());
+    }
+}
+
 TEST(GenerationInputs, BaseImageReplacedByGarbageBetweenFrames)
 {
     TempDir folder;

@@ -1,0 +1,201 @@
+// What the window says about a generation besides the message box: the
+// status bar, the marked error line, F5 and the automatic refresh.
+
+#include "MainFrameFixture.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "panels/PanelBaseImage_cls.h"
+#include "panels/PanelTable_cls.h"
+#include "panels/TopPanel_cls.h"
+#include "widgets/wxSpinCtrlEX.h"
+
+#include <wx/menu.h>
+#include <wx/regex.h>
+#include <wx/statusbr.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+class ScriptFeedback : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        Start();
+        ASSERT_TRUE(WaitForImage());
+    }
+
+    // Runs one generation of the script at the given square size.
+    void Generate(const wxString& script, int size = 32)
+    {
+        frame->leftPanel->SetScriptText(script);
+        frame->leftPanel->widthSpin->SetValue(size);
+        frame->leftPanel->heightSpin->SetValue(size);
+        wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
+        frame->ProcessWindowEvent(refresh);
+    }
+
+    wxString Field(StatusField field) { return frame->GetStatusField(field); }
+
+    void FireAutoRefreshTimer()
+    {
+        wxTimerEvent tick(frame->autoRefreshTimer);
+        frame->ProcessWindowEvent(tick);
+    }
+};
+
+TEST_F(ScriptFeedback, StatusBarDescribesTheLastGeneration)
+{
+    ASSERT_EQ(frame->GetStatusBar()->GetFieldsCount(), kStatusFieldCount);
+    Generate("return -1, 128, x < 8 and 300 or 0", 32);
+    EXPECT_EQ(Field(kStatusMode), "per-pixel");
+    EXPECT_TRUE(wxRegEx("^[0-9]+ ms$").Matches(Field(kStatusTime))) << Field(kStatusTime);
+    EXPECT_EQ(Field(kStatusSize), "32 x 32");
+    // Red wraps everywhere, blue on the left quarter.
+    EXPECT_EQ(Field(kStatusWrapped), "wrapped: 1280");
+    EXPECT_EQ(Field(kStatusNote), "");
+    EXPECT_EQ(Field(kStatusInputs), "");
+
+    Generate("-- SERIAL\nr[1][1] = 256\nreturn r, g, b", 16);
+    EXPECT_EQ(Field(kStatusMode), "whole-image");
+    EXPECT_EQ(Field(kStatusSize), "16 x 16");
+    EXPECT_EQ(Field(kStatusWrapped), "wrapped: 1");
+}
+
+TEST_F(ScriptFeedback, MissingInputsAndANonFiniteTimeAreNamed)
+{
+    TempDir dir;
+    frame->baseImagePanel->pathText[1]->SetValue(dir.Path() + "/nowhere.png");
+    frame->tablePanel->tableText->SetValue(dir.Path() + "/nowhere.txt");
+    frame->topPanel->minText->SetValue("5");
+    frame->topPanel->maxText->SetValue("5");
+    frame->topPanel->currentText->SetValue("5");
+    ASSERT_TRUE(std::isnan(frame->topPanel->GetNormalizedTime())) << frame->topPanel->GetNormalizedTime();
+    Generate("return 0, 0, 0");
+    EXPECT_EQ(Field(kStatusInputs), "no BaseImage_1, no table, nt not finite");
+    // An empty field keeps the last name; "None" asks for nothing.
+    frame->baseImagePanel->pathText[1]->SetValue("None");
+    frame->tablePanel->tableText->SetValue("None");
+    frame->topPanel->maxText->SetValue("10");
+    Generate("return 0, 0, 0");
+    EXPECT_EQ(Field(kStatusInputs), "");
+}
+
+TEST_F(ScriptFeedback, CompileErrorMarksTheUsersLineAndKeepsTheMessageBox)
+{
+    ASSERT_EQ(frame->currentImage->GetWidth(), 256);
+    Generate("local r = 1\n-- a comment\nlocal g = = 2\nreturn r, g, 0");
+    EXPECT_EQ(Field(kStatusNote), "Line 3: unexpected symbol near '='");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+    // The message box reads as it always has: each band's own message.
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_EQ(message.Freq('\n'), 4);
+    EXPECT_TRUE(message.StartsWith("attempt to call a nil value")) << message;
+    // The bands' image (black where they failed) replaces the old one.
+    EXPECT_EQ(frame->currentImage->GetWidth(), 32);
+
+    // Fixed: the mark and the note go.
+    Generate("local r = 1\n-- a comment\nlocal g = 2\nreturn r, g, 0");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 0);
+    EXPECT_EQ(Field(kStatusNote), "");
+}
+
+TEST_F(ScriptFeedback, RuntimeErrorNamesTheLineAndTheFailingPixel)
+{
+    Generate("local v = 10\nif x == 3 and y == 20 then\n  error('no colour here')\nend\nreturn v, v, v", 32);
+    EXPECT_EQ(Field(kStatusNote), "Line 3: no colour here at pixel (3, 20)");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+    EXPECT_TRUE(frame->leftPanel->messageBox->GetValue().EndsWith(":4: no colour here\n"));
+
+    // Whole-image errors have a line but no pixel.
+    Generate("-- SERIAL\nlocal t = nil\nreturn t.x", 16);
+    EXPECT_TRUE(Field(kStatusNote).StartsWith("Line 3: attempt to index local 't'")) << Field(kStatusNote);
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+}
+
+TEST_F(ScriptFeedback, F5GeneratesLikeTheRefreshTool)
+{
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_GENERATE);
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    ASSERT_TRUE(accel);
+    EXPECT_EQ(accel->ToString(), "F5");
+    int refreshClicks = 0;
+    frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) {
+        refreshClicks += e.GetId() == ID_TOOL_REFRESH ? 1 : 0;
+        e.Skip();
+    });
+    frame->leftPanel->SetScriptText("return 7, 8, 9");
+    wxCommandEvent f5(wxEVT_MENU, ID_MENU_GENERATE);
+    frame->ProcessWindowEvent(f5);
+    ASSERT_TRUE(PumpUntil([&] { return refreshClicks == 1; }, 5000));
+    Pump(50);
+    ASSERT_NE(frame->currentImage, nullptr);
+    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 7);
+}
+
+TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
+{
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_AUTO_REFRESH);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsCheckable());
+    EXPECT_FALSE(item->IsChecked());
+    EXPECT_FALSE(frame->autoRefresh);
+
+    // Off: typing generates nothing.
+    const wxImage* before = frame->currentImage;
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    Pump(900);
+    EXPECT_EQ(frame->currentImage, before);
+
+    item->Check(true);
+    wxCommandEvent toggle(wxEVT_MENU, ID_MENU_AUTO_REFRESH);
+    toggle.SetInt(1);
+    frame->ProcessWindowEvent(toggle);
+    ASSERT_TRUE(frame->autoRefresh);
+    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage != before; }, 5000));
+    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 4);
+}
+
+TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges)
+{
+    frame->autoRefresh = true;
+    frame->autoRefreshTimeLimitMs = 200;
+    const wxImage* before = frame->currentImage;
+    frame->leftPanel->SetScriptText("while true do end");
+    frame->autoRefreshTimer.Stop();
+    FireAutoRefreshTimer();  // returns once the time limit stopped it
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_TRUE(Field(kStatusNote).StartsWith("Auto refresh stopped the script")) << Field(kStatusNote);
+    EXPECT_EQ(frame->currentImage, before);
+
+    // The same text is not run again.
+    frame->leftPanel->messageBox->SetValue("untouched");
+    FireAutoRefreshTimer();
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "untouched");
+
+    // Changed text runs again.
+    frame->leftPanel->SetScriptText("while true do end -- still");
+    frame->autoRefreshTimer.Stop();
+    FireAutoRefreshTimer();
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+
+    // F5 runs anything; a sequence or a disabled window holds auto refresh back.
+    frame->leftPanel->SetScriptText("return 9, 9, 9");
+    frame->autoRefreshTimer.Stop();
+    frame->Disable();
+    FireAutoRefreshTimer();
+    frame->Enable();
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    FireAutoRefreshTimer();
+    ASSERT_NE(frame->currentImage, before);
+    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 9);
+}
+
+}  // namespace
