@@ -17,6 +17,10 @@ private:
     AppContext* appContext = nullptr;
 };
 
+// The "Tintlathe" catalogue in the user's language, when there is one; part
+// of PrepareProgram.
+void LoadMessageCatalogue();
+
 // Catalogue lookup, the user's locale and the image formats: what the
 // program and its tests set up before any window exists.
 void PrepareProgram();
