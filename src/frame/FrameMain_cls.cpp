@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
@@ -259,7 +260,16 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 {
     if (!ConfirmDiscard())
         return;
-    appContext->SaveSettings();
+    if (!appContext->SaveSettings())
+    {
+        // The old file stays as it was; say so rather than quit as if saved.
+        wxMessageDialog warning(this,
+                                wxString::Format(_("The settings could not be written to \"%s\". The file keeps "
+                                                   "what it held before."),
+                                                 appContext->SettingsPath()),
+                                _("Settings not saved"), wxOK | wxICON_WARNING);
+        warning.ShowModal();
+    }
     Close(true);
 }
 

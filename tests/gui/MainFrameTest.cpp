@@ -15,7 +15,9 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/dir.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/regex.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
@@ -176,6 +178,54 @@ TEST_F(MainFrameFixture, QuitWritesTheSettingsFileByteForByte)
     EXPECT_EQ(FileText(settings.File("TintlatheConfigure.txt")),
               "-BeginConfItemclsFrameMain\nLastOpenedScript=None\nLastOpendOutput=None\n"
               "LastOpendBaseImage=None\nLastOpendTable=/data/tables/t.txt\n-EndConfItem\n");
+}
+
+namespace
+{
+
+// Answers a message box and keeps its text.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
+{
+public:
+    explicit ExpectMessage(wxString* text) : text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* text;
+};
+
+}  // namespace
+
+TEST_F(MainFrameFixture, QuitWhenTheSettingsCannotBeWrittenKeepsTheOldFileAndSaysSo)
+{
+    const std::string old = "-BeginConfItemclsFrameMain\nLastOpenedScript=/kept.txt\n-EndConfItem\n";
+    const wxString path = settings.File("TintlatheConfigure.txt");
+    std::ofstream(path.ToStdString(), std::ios::binary) << old;
+    // No new file can be made beside it: a folder holds the temporary name.
+    // (A read-only folder would do the same, but root writes into those.)
+    ASSERT_TRUE(wxMkdir(path + wxString::Format(".%lu-0.tmp", wxGetProcessId())));
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    frame->lastTable.value = "/data/tables/t.txt";
+    wxString shown;
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(quit), ExpectMessage(&shown));
+    EXPECT_TRUE(shown.Contains("could not be written to \"" + path + "\"")) << shown;
+    Pump(100);
+    EXPECT_EQ(frame, nullptr);  // still quits
+    EXPECT_EQ(FileText(path), old);
+    wxDir folder(settings.Path());
+    wxString name;
+    int entries = 0;
+    for (bool more = folder.GetFirst(&name); more; more = folder.GetNext(&name))
+        ++entries;
+    EXPECT_EQ(entries, 2);  // the file and the blocking folder, no leftovers
 }
 
 TEST_F(MainFrameFixture, ClosingAnyOtherWayWritesNothing)
