@@ -329,3 +329,35 @@ TEST_F(RenderCli, OsExitEndsTheProgramWithTheScriptsStatus)
         EXPECT_FALSE(wxFileExists(folder.File("out.png")));
     }
 }
+
+// The largest size the window offers, per pixel: 805 MB of pixels render and
+// save; checked byte for byte at band edges and corners in the BMP file.
+// (Whole-image mode at this size needs 13.6 GB and five minutes, so it is
+// measured by hand, not here.)
+TEST_F(RenderCli, LargestSizeRendersPerPixel)
+{
+    const int32_t side = 16384;
+    Write("big.txt", "return x % 256, y % 256, (x + y) % 251");
+    const Outcome outcome = Run(std::string("big.txt -o big.bmp --width 16384 --height 16384") + NoInputs());
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    std::ifstream bmp(folder.File("big.bmp").ToStdString(), std::ios::binary);
+    bmp.seekg(0, std::ios::end);
+    const std::streamoff header = 54;
+    ASSERT_EQ(static_cast<std::streamoff>(bmp.tellg()), header + std::streamoff(side) * side * 3);
+    const int32_t probes[][2] = {{0, 0}, {16383, 0}, {0, 16383}, {16383, 16383}, {7, 4095}, {9, 4096},
+                                 {300, 8191}, {301, 8192}, {12345, 12287}, {4321, 12288}};
+    for (const auto& probe : probes)
+    {
+        const int32_t x = probe[0];
+        const int32_t y = probe[1];
+        // Rows run bottom up, pixels blue, green, red.
+        bmp.seekg(header + (std::streamoff(side - 1 - y) * side + x) * 3);
+        unsigned char bgr[3] = {};
+        bmp.read(reinterpret_cast<char*>(bgr), 3);
+        EXPECT_EQ(bgr[2], x % 256) << x << "," << y;
+        EXPECT_EQ(bgr[1], y % 256) << x << "," << y;
+        EXPECT_EQ(bgr[0], (x + y) % 251) << x << "," << y;
+    }
+    bmp.close();
+    wxRemoveFile(folder.File("big.bmp"));
+}
