@@ -97,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // A template read for its trailing number gives itself back at index 0,
+    // percent signs in front of the number included ("%07d_0001.png").
+    if (numbered.GetDigits() > 0 && numbered.GetPattern() != name && names[0] != name)
+    {
+        fuzz::Fail("index 0 does not give a template with a trailing number back");
+    }
+
     // An empty template keeps the previous pattern.
     numbered.SetTemplate(wxString());
     for (size_t i = 0; i < indices.size(); ++i)

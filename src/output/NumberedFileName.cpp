@@ -15,11 +15,12 @@ bool IsDigit(wchar_t c)
     return c >= L'0' && c <= L'9';
 }
 
-// Finds the first "%0Wd" with W from 1 to 18, written without a leading zero.
-// Returns its position and sets length and width; npos when there is none.
-size_t FindConversion(const std::wstring& s, size_t& length, int& width)
+// Finds the first "%0Wd" at or after start with W from 1 to 18, written
+// without a leading zero. Returns its position and sets length and width;
+// npos when there is none.
+size_t FindConversion(const std::wstring& s, size_t start, size_t& length, int& width)
 {
-    for (size_t pos = s.find(L"%0"); pos != std::wstring::npos; pos = s.find(L"%0", pos + 1))
+    for (size_t pos = s.find(L"%0", start); pos != std::wstring::npos; pos = s.find(L"%0", pos + 1))
     {
         size_t i = pos + 2;
         if (i >= s.size() || s[i] < L'1' || s[i] > L'9')
@@ -90,6 +91,7 @@ void NumberedFileName::SetTemplate(const wxString& name)
         {
             digits = n;
             offset = 0;
+            conversionStart = pos;
             prefix = name.substr(0, pos + 1);
             pattern = name;
             extension = ext;
@@ -113,11 +115,15 @@ void NumberedFileName::SetTemplate(const wxString& name)
     {
         digits = -1;
         offset = 0;
+        conversionStart = 0;
         prefix = stem;
         pattern = name;
         return;
     }
     prefix = stem.substr(0, runStart);
+    // A percent sign in the prefix ("%07d_0001.png") stays literal: the
+    // number is the trailing one.
+    conversionStart = prefix.length();
     digits = static_cast<int32_t>(stem.length() - runStart);
     offset = 0;
     for (size_t i = runStart; i < stem.length(); ++i)
@@ -136,7 +142,7 @@ wxString NumberedFileName::NameFor(int32_t index) const
     const std::wstring p = pattern.ToStdWstring();
     size_t length = 0;
     int width = 0;
-    const size_t pos = FindConversion(p, length, width);
+    const size_t pos = FindConversion(p, conversionStart, length, width);
     if (pos == std::wstring::npos)
     {
         return pattern;

@@ -37,4 +37,7 @@ private:
     wxString extension;
     int64_t offset = 0;
     int32_t digits = -1;
+    // Where in the pattern the number goes: the conversion chosen for the
+    // template, not merely the first one that looks like it.
+    size_t conversionStart = 0;
 };

@@ -74,6 +74,12 @@ TEST(NumberedFileNameTest, PercentSignsThatAreNotAPlaceholderStayLiteral)
         {"50%0001.png", 6, "50%0007.png"},
         // Wider placeholders than %05d are still formatted, never by printf.
         {"w%07d.png", 12, "w0000012.png"},
+        // The number that moves is the one the template was read for: the
+        // trailing digits when there is no %01d ... %05d, and then a wider
+        // placeholder before them stays literal.
+        {"%07d_0001.png", 5, "%07d_0006.png"},
+        {"take%02d_v3.png", 9, "take09_v3.png"},
+        {"a%05d_%01d.png", 4, "a%05d_4.png"},
     };
     CheckNames(std::begin(cases), std::end(cases));
     NumberedFileName wide("w%018d");
