@@ -6,19 +6,7 @@
 # scripts run from the repository root, where the sample files are found.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-renderer="${1:-$root/build/tintlathe-render}"
-# A relative path given on the command line means relative to where we were.
-if [[ "$renderer" != /* ]]; then
-    renderer="$PWD/$renderer"
-fi
-cd "$root"
-
-if [[ ! -x "$renderer" ]]; then
-    echo "make-guide-images.sh: renderer not found or not executable: $renderer" >&2
-    echo "make-guide-images.sh: build it first: cmake --build build --target tintlathe-render" >&2
-    exit 2
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/renderer-path.sh"
 
 out=docs/images
 mkdir -p "$out"

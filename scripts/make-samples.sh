@@ -9,18 +9,7 @@
 # scripts run from the repository root and write their files relative to it.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-renderer="${1:-$root/build/tintlathe-render}"
-# A relative path given on the command line means relative to where we were.
-if [[ "$renderer" != /* ]]; then
-    renderer="$PWD/$renderer"
-fi
-cd "$root"
-
-if [[ ! -x "$renderer" ]]; then
-    echo "make-samples.sh: renderer not found or not executable: $renderer" >&2
-    exit 2
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/renderer-path.sh"
 
 # The generator scripts must not depend on the files they (re)create.
 common=(--image-a None --image-b None --table None)
