@@ -12,6 +12,11 @@ uint64_t PhysicalMemoryBytes()
     return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
 
+uint64_t ResidentMemoryBytes()
+{
+    return 0;
+}
+
 bool IsTerminal(FILE* stream)
 {
     return _isatty(_fileno(stream)) != 0;
@@ -39,6 +44,26 @@ uint64_t PhysicalMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+uint64_t ResidentMemoryBytes()
+{
+#ifdef __linux__
+    // statm: total program size, then resident pages.
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
+    std::fclose(statm);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!read || pageSize <= 0)
+        return 0;
+    return static_cast<uint64_t>(resident) * static_cast<uint64_t>(pageSize);
+#else
+    return 0;
+#endif
 }
 
 bool IsTerminal(FILE* stream)

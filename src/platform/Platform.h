@@ -7,6 +7,9 @@
 // Installed physical memory in bytes, or 0 when it cannot be told.
 uint64_t PhysicalMemoryBytes();
 
+// The process's resident memory in bytes now, or 0 when it cannot be told.
+uint64_t ResidentMemoryBytes();
+
 // Whether the stream is attached to a terminal (for progress lines).
 bool IsTerminal(FILE* stream);
 
