@@ -49,6 +49,8 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_SAVE_SCRIPT_AS, FrameMain_cls::OnMenuToRibbon)
     EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
     EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
+    EVT_MENU(wxID_UNDO, FrameMain_cls::OnUndo)
+    EVT_MENU(wxID_REDO, FrameMain_cls::OnRedo)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_CLOSE(FrameMain_cls::OnClose)
@@ -178,6 +180,9 @@ void FrameMain_cls::BuildMenus()
     file->Append(wxID_EXIT, _("Quit") + "\tCtrl+Q");
     auto* edit = new wxMenu;
     edit->Append(ID_SEARCH, _("Search") + "\tctrl+F");
+    edit->AppendSeparator();
+    edit->Append(wxID_UNDO, _("Undo") + "\tCtrl+Z");
+    edit->Append(wxID_REDO, _("Redo") + "\tCtrl+Y");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
 
@@ -246,6 +251,16 @@ void FrameMain_cls::OnRepaintPreview(wxCommandEvent&)
 void FrameMain_cls::OnSearch(wxCommandEvent&)
 {
     leftPanel->FindNext(false);
+}
+
+void FrameMain_cls::OnUndo(wxCommandEvent&)
+{
+    leftPanel->Undo();
+}
+
+void FrameMain_cls::OnRedo(wxCommandEvent&)
+{
+    leftPanel->Redo();
 }
 
 void FrameMain_cls::OnQuit(wxCommandEvent&)
