@@ -50,6 +50,8 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_SAVE_SCRIPT_AS, FrameMain_cls::OnMenuToRibbon)
     EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
     EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
+    EVT_MENU(wxID_UNDO, FrameMain_cls::OnUndo)
+    EVT_MENU(wxID_REDO, FrameMain_cls::OnRedo)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
     EVT_MENU(ID_MENU_GENERATE, FrameMain_cls::OnGenerateMenu)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
@@ -184,6 +186,9 @@ void FrameMain_cls::BuildMenus()
     auto* edit = new wxMenu;
     edit->Append(ID_SEARCH, _("Search") + "\tctrl+F");
     edit->AppendSeparator();
+    edit->Append(wxID_UNDO, _("Undo") + "\tCtrl+Z");
+    edit->Append(wxID_REDO, _("Redo") + "\tCtrl+Y");
+    edit->AppendSeparator();
     edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
     auto* help = new wxMenu;
@@ -254,6 +259,16 @@ void FrameMain_cls::OnRepaintPreview(wxCommandEvent&)
 void FrameMain_cls::OnSearch(wxCommandEvent&)
 {
     leftPanel->FindNext(false);
+}
+
+void FrameMain_cls::OnUndo(wxCommandEvent&)
+{
+    leftPanel->Undo();
+}
+
+void FrameMain_cls::OnRedo(wxCommandEvent&)
+{
+    leftPanel->Redo();
 }
 
 void FrameMain_cls::OnQuit(wxCommandEvent&)

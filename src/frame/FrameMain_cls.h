@@ -120,6 +120,8 @@ private:
     void OnMenuToRibbon(wxCommandEvent& event);
     void OnRepaintPreview(wxCommandEvent& event);
     void OnSearch(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnSizeSpin(wxSpinEvent& event);
     void GenerateImage(wxRibbonToolBarEvent& event);

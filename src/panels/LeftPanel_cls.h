@@ -1,7 +1,9 @@
 #pragma once
 // The left pane: image size with a link toggle, search, the script editor
-// with grey comments, and the message box the generator writes into.
+// with Lua colouring (grey comments) and an error-line mark, and the
+// message box the generator writes into.
 
+#include "panels/LuaHighlight.h"
 #include "widgets/WidgetCommon_cls.h"
 
 #include <wx/panel.h>
@@ -18,8 +20,10 @@ class wxSpinCtrlEX;
 constexpr int kMinImageSide = 16;
 constexpr int kMaxImageSide = 16384;
 
-// Comment ranges [start, end) of a script: from each "--" to the end of its
-// line (the line break excluded), purely lexical.
+// Comment ranges [start, end) of a script as Lua reads them: a line comment
+// from its "--" to the end of its line (the line break excluded), a long
+// comment --[[ ... ]] up to its closing bracket or the end of the text; a
+// "--" inside a string starts none.
 std::vector<std::pair<long, long>> CommentRanges(const wxString& text);
 
 // Ten tab stops in tenths of a millimetre, one every four space widths.
@@ -41,9 +45,16 @@ public:
     // Moves the caret to the next occurrence of the search text after it;
     // without one, wraps to the start unless wrapped. False when not found.
     bool FindNext(bool wrapped);
+    // Gives the whole line (1-based) a light red background until it is
+    // edited or another line is marked; a line that does not exist clears
+    // the mark. The mark moves with its line when lines above change.
     void MarkErrorLine(int line);
     void ClearErrorMark();
-    int GetMarkedErrorLine() const { return markedErrorLine; }
+    // The marked line, 0 when none.
+    int GetMarkedErrorLine() const;
+    // Undo and Redo of the editor's typing; nothing when there is none.
+    void Undo();
+    void Redo();
 
     FrameMain_cls* mainFrame;
     wxBitmapToggleButtonEX* linkButton = nullptr;
@@ -54,15 +65,36 @@ public:
     wxTextAttr normalStyle;
     wxTextAttr commentStyle;
     wxTextCtrl* messageBox = nullptr;
+    wxTextAttr keywordStyle;
+    wxTextAttr stringStyle;
+    wxTextAttr numberStyle;
+    wxTextAttr errorLineStyle;  // the mark's background, paragraphs only
 
 private:
-    void ColourComments();
+    // Colours what changed since the last colouring (all, the first time).
+    void ColourScript();
+    void ApplyColours(long from, long to);
+    const wxTextAttr& StyleOf(LuaTokenKind kind) const;
+    // Shows the caret's line and column in the main window's status bar.
+    void UpdateCaretField();
     void OnSearchButton(wxCommandEvent& event);
     void OnSearchKey(wxKeyEvent& event);
     void OnEditorText(wxCommandEvent& event);
+    void OnEditorInserted(wxRichTextEvent& event);
+    void OnEditorDeleted(wxRichTextEvent& event);
+    void OnEditorUpdateUI(wxUpdateUIEvent& event);
+    // Whether the mark still covers exactly one line of text.
+    bool MarkFits(const wxString& text) const;
 
     bool colouringQueued = false;
-    int markedErrorLine = 0;
+    LuaHighlighter highlighter;
+    // The marked line [markStart, markEnd) in the current text; -1: none.
+    long markStart = -1;
+    long markEnd = -1;
+    // What the caret field shows now.
+    long shownCaret = -1;
+    long shownEdits = -1;
+    long edits = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

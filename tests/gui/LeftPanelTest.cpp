@@ -20,8 +20,9 @@ TEST(LeftPanelComments, RangesRunFromTheFirstHyphenToTheLineEnd)
         {"---x\ny", {{0, 4}}},
         {"a - b", {}},
         {"-- one\ncode\n-- two\n", {{0, 6}, {12, 18}}},
-        {"s = '--' .. x\n", {{5, 13}}},  // lexical: inside a string too
-        {"--[[ block\nstill block ]]", {{0, 10}}},
+        {"s = '--' .. x\n", {}},  // inside a string: no comment
+        {"s = '--' -- x\n", {{9, 13}}},
+        {"--[[ block\nstill block ]]", {{0, 25}}},  // a long comment spans lines
         {"", {}},
     };
     for (const auto& c : cases)
@@ -81,17 +82,22 @@ TEST_F(LeftPanelFixture, StartsAt256LinkedWithTheScriptColoured)
     EXPECT_TRUE(panel->IsSizeLinked());
     // The editor keeps no empty last paragraph.
     EXPECT_EQ(panel->GetScriptText(), wxString("-- head\nlocal v = 1 -- tail\nreturn v, v, v"));
+    const wxColour keyword = panel->keywordStyle.GetTextColour();
     EXPECT_EQ(ColourAt(0), kGrey);
-    EXPECT_EQ(ColourAt(8), kBlack);   // "local"
+    EXPECT_EQ(ColourAt(8), keyword);  // "local"
+    EXPECT_EQ(ColourAt(14), kBlack);  // "v"
+    EXPECT_EQ(ColourAt(18), panel->numberStyle.GetTextColour());  // "1"
     EXPECT_EQ(ColourAt(20), kGrey);   // "--" of the tail comment
-    EXPECT_EQ(ColourAt(30), kBlack);  // "return"
+    EXPECT_EQ(ColourAt(30), keyword);  // "return"
+    EXPECT_EQ(ColourAt(35), kBlack);  // "v"
 }
 
 TEST_F(LeftPanelFixture, EditingRecoloursAndSizesStayInRange)
 {
     panel->SetScriptText("return 1 --x");
     Pump(50);
-    EXPECT_EQ(ColourAt(0), kBlack);
+    EXPECT_EQ(ColourAt(0), panel->keywordStyle.GetTextColour());
+    EXPECT_EQ(ColourAt(7), panel->numberStyle.GetTextColour());
     EXPECT_EQ(ColourAt(9), kGrey);
     EXPECT_EQ(ColourAt(11), kGrey);
     panel->SetScriptText("a --x\nb");

@@ -1,0 +1,479 @@
+// The script editor in a real window: Lua colours after setting and typing,
+// the error-line mark, undo and redo, and the caret in the status bar.
+
+#include "GuiTestUtil.h"
+#include "MainFrameFixture.h"
+#include "frame/Ids.h"
+#include "panels/LeftPanel_cls.h"
+#include "panels/LuaHighlight.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+
+const wxColour kBlack(0, 0, 0);
+
+const char kScript[] = "-- colours\n"
+                       "local name = \"say \\\"hi\\\" -- not a comment\"\n"
+                       "local n = 0x1F + 1e-3 * .5\n"
+                       "--[[ long\ncomment ]] local s = [==[\nlong ]] string ]==]\n"
+                       "if nx > 0.5 then return 255, n, 0 end\n"
+                       "return 0, 0, 0\n";
+
+class EditorFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "editor");
+        panel = new LeftPanel_cls(frame, nullptr);
+        frame->SetClientSize(500, 600);
+        frame->Show();
+        panel->SetScriptText(kScript);
+        Pump(50);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Pump(50);
+    }
+
+    wxRichTextAttr StyleAt(long position)
+    {
+        wxRichTextAttr attr;
+        panel->editor->GetStyle(position, attr);
+        return attr;
+    }
+
+    wxColour MarkColour() const
+    {
+        return panel->errorLineStyle.GetBackgroundColour();
+    }
+
+    wxColour Expected(LuaTokenKind kind) const
+    {
+        switch (kind)
+        {
+        case LuaTokenKind::Keyword:
+            return panel->keywordStyle.GetTextColour();
+        case LuaTokenKind::String:
+            return panel->stringStyle.GetTextColour();
+        case LuaTokenKind::Number:
+            return panel->numberStyle.GetTextColour();
+        case LuaTokenKind::Comment:
+            break;
+        }
+        return panel->commentStyle.GetTextColour();
+    }
+
+    // Every character shows the colour a lexing of the whole text gives it
+    // (line breaks have no colour of their own in the editor).
+    void ExpectColoursOfAWholeLexing(const char* when)
+    {
+        const wxString text = panel->GetScriptText();
+        std::vector<wxColour> expected(text.length(), kBlack);
+        for (const LuaToken& token : LexLua(text))
+            for (long i = token.start; i < token.end; ++i)
+                expected[static_cast<size_t>(i)] = Expected(token.kind);
+        int wrong = 0;
+        for (size_t i = 0; i < text.length() && wrong < 5; ++i)
+        {
+            if (text[i] == '\n')
+                continue;
+            const wxColour shown = StyleAt(static_cast<long>(i)).GetTextColour();
+            if (shown != expected[i])
+            {
+                ++wrong;
+                ADD_FAILURE() << when << ": character " << i << " '" << text.Mid(i, 1).utf8_str() << "' shows "
+                              << shown.GetAsString(wxC2S_CSS_SYNTAX).utf8_str() << ", wanted "
+                              << expected[i].GetAsString(wxC2S_CSS_SYNTAX).utf8_str();
+            }
+        }
+    }
+
+    // The lines (1-based) whose paragraphs carry the mark's background,
+    // empty lines included.
+    std::vector<int> MarkedLines()
+    {
+        std::vector<int> lines;
+        int line = 1;
+        for (wxRichTextObject* child : panel->editor->GetBuffer().GetChildren())
+        {
+            const wxRichTextAttr& attr = child->GetAttributes();
+            if (attr.HasBackgroundColour() && attr.GetBackgroundColour() == MarkColour())
+                lines.push_back(line);
+            ++line;
+        }
+        return lines;
+    }
+
+    long PositionOf(const char* part, long from = 0)
+    {
+        return static_cast<long>(panel->GetScriptText().find(part, static_cast<size_t>(from)));
+    }
+
+    void Type(long at, const char* text)
+    {
+        panel->editor->SetInsertionPoint(at);
+        panel->editor->WriteText(text);
+        Pump(30);
+    }
+
+    void Delete(long from, long to)
+    {
+        panel->editor->Remove(from, to);
+        Pump(30);
+    }
+
+    wxFrame* frame = nullptr;
+    LeftPanel_cls* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorFixture, ColoursAreDistinctAndFollowTheLanguage)
+{
+    const wxColour colours[] = {kBlack,
+                                Expected(LuaTokenKind::Keyword),
+                                Expected(LuaTokenKind::String),
+                                Expected(LuaTokenKind::Number),
+                                Expected(LuaTokenKind::Comment),
+                                MarkColour(),
+                                *wxWHITE};
+    for (size_t i = 0; i < std::size(colours); ++i)
+        for (size_t j = i + 1; j < std::size(colours); ++j)
+            EXPECT_NE(colours[i], colours[j]) << i << " " << j;
+    EXPECT_EQ(Expected(LuaTokenKind::Comment), wxColour(128, 128, 128));
+    // Readable on the editor's white and on the mark: a contrast ratio of at
+    // least 3 (the grey of the comments has 3.9 on white).
+    auto luminance = [](const wxColour& c) {
+        auto linear = [](unsigned char v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.Red()) + 0.7152 * linear(c.Green()) + 0.0722 * linear(c.Blue());
+    };
+    for (size_t i = 0; i < 5; ++i)
+        for (const wxColour& background : {*wxWHITE, MarkColour()})
+            EXPECT_GE((luminance(background) + 0.05) / (luminance(colours[i]) + 0.05), 3.0) << i;
+
+    const struct
+    {
+        const char* part;
+        LuaTokenKind kind;
+    } samples[] = {
+        {"local name", LuaTokenKind::Keyword},
+        {"\"say", LuaTokenKind::String},
+        {"-- not a comment", LuaTokenKind::String},
+        {"0x1F", LuaTokenKind::Number},
+        {"1e-3", LuaTokenKind::Number},
+        {".5", LuaTokenKind::Number},
+        {"comment ]]", LuaTokenKind::Comment},
+        {"long ]] string", LuaTokenKind::String},
+        {"then return", LuaTokenKind::Keyword},
+    };
+    for (const auto& sample : samples)
+        EXPECT_EQ(StyleAt(PositionOf(sample.part)).GetTextColour(), Expected(sample.kind)) << sample.part;
+    EXPECT_EQ(StyleAt(PositionOf("name =")).GetTextColour(), kBlack);
+    ExpectColoursOfAWholeLexing("after setting the text");
+}
+
+TEST_F(EditorFixture, TypingRecoloursAsAWholeColouringWould)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+    } steps[] = {
+        {"a letter in a string", [this] { Type(PositionOf("say") + 1, "q"); }},
+        {"a quote opening a string", [this] { Type(PositionOf("n = 0x1F"), "'"); }},
+        {"and closing it", [this] { Type(PositionOf("+ 1e-3"), "'"); }},
+        {"a long comment opened at the top that nothing closes", [this] { Type(0, "--[==["); }},
+        {"its bracket taken away", [this] { Delete(5, 6); }},
+        {"a keyword made a name", [this] { Type(PositionOf("then") + 4, "x"); }},
+        {"the closing bracket of the long comment removed", [this] {
+             const long close = PositionOf("comment ]]") + 8;
+             Delete(close, close + 2);
+         }},
+        {"a new line inside the long string", [this] { Type(PositionOf("long ]]") + 4, "\n"); }},
+        {"a line break removed", [this] { Delete(PositionOf("\n"), PositionOf("\n") + 1); }},
+        {"undone", [this] {
+             panel->Undo();
+             Pump(30);
+         }},
+        {"redone", [this] {
+             panel->Redo();
+             Pump(30);
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        step.edit();
+        ExpectColoursOfAWholeLexing(step.name);
+    }
+}
+
+TEST_F(EditorFixture, RealKeysRecolour)
+{
+    panel->editor->SetFocus();
+    panel->editor->SetInsertionPoint(PositionOf("return 0"));
+    Pump(50);
+    wxUIActionSimulator keys;
+    keys.Text("x = 'a");
+    Pump(100);
+    EXPECT_TRUE(panel->GetScriptText().Contains("x = 'areturn 0"));
+    ExpectColoursOfAWholeLexing("after typing an unfinished string");
+    keys.Char('\'');
+    keys.Char(WXK_RETURN);
+    Pump(100);
+    ExpectColoursOfAWholeLexing("after closing it and a new line");
+}
+
+TEST_F(EditorFixture, ErrorMarkStaysUntilItsLineIsEdited)
+{
+    panel->MarkErrorLine(3);
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{3});
+    // Its characters are drawn on the mark's background, in their colours.
+    const wxRichTextAttr number = StyleAt(PositionOf("0x1F"));
+    EXPECT_EQ(number.GetBackgroundColour(), MarkColour());
+    EXPECT_EQ(number.GetTextColour(), Expected(LuaTokenKind::Number));
+    EXPECT_NE(StyleAt(PositionOf("local name")).GetBackgroundColour(), MarkColour());
+
+    // Other lines edited: the mark stays with its text, colours stay right.
+    Type(PositionOf("colours"), "x");
+    Type(PositionOf("local name"), "\n\n");  // two lines more above it
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 5);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{5});
+    Type(PositionOf("--[[ long"), "y");  // the start of the line below
+    Type(0, "--[==[");                   // recolours everything, the marked line too
+    EXPECT_EQ(MarkedLines(), std::vector<int>{5});
+    ExpectColoursOfAWholeLexing("with the mark, all comment");
+    Delete(0, 6);
+    ExpectColoursOfAWholeLexing("with the mark");
+    EXPECT_EQ(MarkedLines(), std::vector<int>{5});
+    // A line opened right after the marked one does not take the mark over.
+    Type(PositionOf("y--[[ long"), "\n");
+    EXPECT_EQ(MarkedLines(), std::vector<int>{5});
+    Delete(PositionOf("y--[[ long") - 1, PositionOf("y--[[ long"));
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 5);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{5});
+
+    // Typing on the marked line takes the mark away.
+    Type(PositionOf("0x1F"), "1");
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    EXPECT_TRUE(MarkedLines().empty());
+    ExpectColoursOfAWholeLexing("after the mark went");
+
+    // A line break removed above it: the mark moves up with its line.
+    panel->MarkErrorLine(5);
+    Delete(PositionOf("local name") - 1, PositionOf("local name"));
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 4);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{4});
+
+    // Removing the line break just before it, or the one after it, takes
+    // the mark away.
+    Delete(PositionOf("local n =") - 1, PositionOf("local n ="));
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    EXPECT_TRUE(MarkedLines().empty());
+    panel->MarkErrorLine(3);  // "local name ... local n = ..." now
+    const long lineEnd = PositionOf("\n", PositionOf("local n ="));
+    Delete(lineEnd, lineEnd + 1);
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    EXPECT_TRUE(MarkedLines().empty());
+
+    // An empty line can be marked too.
+    panel->MarkErrorLine(2);
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 2);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{2});
+}
+
+TEST_F(EditorFixture, ErrorMarkOnlyOnLinesThatExist)
+{
+    const int lines = static_cast<int>(panel->GetScriptText().Freq('\n')) + 1;
+    panel->MarkErrorLine(lines);
+    EXPECT_EQ(panel->GetMarkedErrorLine(), lines);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{lines});
+    for (int line : {0, -1, lines + 1, 1000})
+    {
+        panel->MarkErrorLine(2);
+        panel->MarkErrorLine(line);
+        EXPECT_EQ(panel->GetMarkedErrorLine(), 0) << line;
+        EXPECT_TRUE(MarkedLines().empty()) << line;
+    }
+    panel->MarkErrorLine(1);
+    panel->ClearErrorMark();
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    EXPECT_TRUE(MarkedLines().empty());
+    // A new script has no mark.
+    panel->MarkErrorLine(2);
+    panel->SetScriptText("a = 1\nb = 2\n");
+    Pump(50);
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    EXPECT_TRUE(MarkedLines().empty());
+}
+
+TEST_F(EditorFixture, UndoAndRedoRestoreTheTextExactly)
+{
+    const wxString before = panel->GetScriptText();
+    EXPECT_FALSE(panel->editor->CanUndo());  // neither the text set nor its colours
+    panel->Undo();
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), before);
+
+    panel->MarkErrorLine(2);
+    EXPECT_FALSE(panel->editor->CanUndo());  // nor the mark
+    Type(PositionOf("0x1F"), "7");
+    const wxString typed = panel->GetScriptText();
+    panel->Undo();
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), before);
+    EXPECT_FALSE(panel->editor->CanUndo());
+    ExpectColoursOfAWholeLexing("after undo");
+    panel->Redo();
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), typed);
+    ExpectColoursOfAWholeLexing("after redo");
+    panel->Redo();  // nothing more to redo
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), typed);
+}
+
+TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
+{
+    Start();
+    wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
+    ASSERT_NE(edit, nullptr);
+    // Search | Undo, Redo | Generate, Auto Refresh
+    ASSERT_EQ(edit->GetMenuItemCount(), 7u);
+    EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), ID_SEARCH);
+    EXPECT_TRUE(edit->FindItemByPosition(1)->IsSeparator());
+    const struct
+    {
+        size_t position;
+        int id;
+        const char* label;
+        const char* accelerator;
+    } items[] = {{2, wxID_UNDO, "Undo", "Ctrl+Z"}, {3, wxID_REDO, "Redo", "Ctrl+Y"},
+                 {5, ID_MENU_GENERATE, "Generate", "F5"}};
+    for (const auto& item : items)
+    {
+        wxMenuItem* menuItem = edit->FindItemByPosition(item.position);
+        EXPECT_EQ(menuItem->GetId(), item.id);
+        EXPECT_EQ(menuItem->GetItemLabelText(), item.label);
+        std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
+        ASSERT_TRUE(accel);
+        EXPECT_EQ(accel->ToString(), item.accelerator);
+    }
+    EXPECT_TRUE(edit->FindItemByPosition(4)->IsSeparator());
+    EXPECT_EQ(edit->FindItemByPosition(6)->GetId(), ID_MENU_AUTO_REFRESH);
+
+    LeftPanel_cls* panel = frame->leftPanel;
+    panel->SetScriptText("local a = 1\n");
+    Pump(50);
+    panel->editor->SetInsertionPoint(5);
+    panel->editor->WriteText("l");
+    Pump(50);
+    wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+    frame->ProcessWindowEvent(undo);
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), "local a = 1");
+    wxCommandEvent redo(wxEVT_MENU, wxID_REDO);
+    frame->ProcessWindowEvent(redo);
+    Pump(30);
+    EXPECT_EQ(panel->GetScriptText(), "locall a = 1");
+
+    // Ctrl+Z in the editor undoes one step, not one for the editor and one
+    // for the menu.
+    panel->editor->SetFocus();
+    panel->editor->SetInsertionPoint(panel->editor->GetLastPosition());
+    Pump(50);
+    wxUIActionSimulator keys;
+    keys.Text("23");
+    Pump(100);
+    ASSERT_EQ(panel->GetScriptText(), "locall a = 123");
+    keys.Char('z', wxMOD_CONTROL);
+    Pump(100);
+    EXPECT_EQ(panel->GetScriptText(), "locall a = 12");
+    keys.Char('y', wxMOD_CONTROL);
+    Pump(100);
+    EXPECT_EQ(panel->GetScriptText(), "locall a = 123");
+}
+
+TEST_F(MainFrameFixture, CaretPositionFollowsKeysAndClicks)
+{
+    Start();
+    LeftPanel_cls* panel = frame->leftPanel;
+    panel->SetScriptText("ab\n\tcd\nlast line");
+    Pump(50);
+    // The field for where the caret is now, worked out from the text.
+    auto fieldForCaret = [panel] {
+        const wxString text = panel->GetScriptText();
+        const long caret = panel->editor->GetInsertionPoint();
+        const wxString before = text.Left(static_cast<size_t>(caret));
+        const long lineStart = before.Find('\n', true) + 1;
+        return wxString::Format("Ln %d, Col %ld", static_cast<int>(before.Freq('\n')) + 1, caret - lineStart + 1);
+    };
+    auto waitForField = [this](const wxString& wanted) {
+        PumpUntil([this, wanted] { return frame->GetStatusField(kStatusCaret) == wanted; }, 1500);
+        return frame->GetStatusField(kStatusCaret);
+    };
+    panel->editor->SetFocus();
+    const struct
+    {
+        long position;
+        const char* field;
+    } placed[] = {{5, "Ln 2, Col 3"},  // before "d": the tab is one column
+                  {0, "Ln 1, Col 1"},
+                  {16, "Ln 3, Col 10"}};  // the end of the text
+    for (const auto& p : placed)
+    {
+        panel->editor->SetInsertionPoint(p.position);
+        EXPECT_EQ(waitForField(p.field), p.field) << p.position;
+    }
+
+    // Real key presses; up and down go where the editor puts the caret.
+    wxUIActionSimulator keys;
+    panel->editor->SetInsertionPoint(3);
+    EXPECT_EQ(waitForField("Ln 2, Col 1"), "Ln 2, Col 1");
+    const struct
+    {
+        int key;
+        const char* field;  // null: wherever the caret went
+    } presses[] = {
+        {WXK_RIGHT, "Ln 2, Col 2"}, {WXK_RIGHT, "Ln 2, Col 3"}, {'x', "Ln 2, Col 4"},
+        {WXK_RETURN, "Ln 3, Col 1"}, {WXK_DOWN, nullptr},       {WXK_END, "Ln 4, Col 10"},
+        {WXK_BACK, "Ln 4, Col 9"},   {WXK_UP, nullptr},         {WXK_HOME, "Ln 3, Col 1"},
+    };
+    for (const auto& press : presses)
+    {
+        const long before = panel->editor->GetInsertionPoint();
+        keys.Char(press.key);
+        if (press.field != nullptr)
+            EXPECT_EQ(waitForField(press.field), press.field) << press.key;
+        else
+        {
+            PumpUntil([&] { return panel->editor->GetInsertionPoint() != before; }, 1500);
+            EXPECT_EQ(waitForField(fieldForCaret()), fieldForCaret()) << press.key;
+            EXPECT_NE(panel->editor->GetInsertionPoint(), before) << press.key;
+        }
+    }
+    EXPECT_EQ(panel->GetScriptText(), "ab\n\tcx\nd\nlast lin");
+
+    // A click on the first character of the first line.
+    keys.MouseMove(panel->editor->ClientToScreen(wxPoint(6, 6)));
+    Pump(100);
+    keys.MouseClick();
+    EXPECT_EQ(waitForField("Ln 1, Col 1"), "Ln 1, Col 1");
+    EXPECT_EQ(panel->editor->GetInsertionPoint(), 0);
+}
