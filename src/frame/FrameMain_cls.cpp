@@ -203,17 +203,21 @@ void FrameMain_cls::BuildMenus()
 
 void FrameMain_cls::BuildStatusBar()
 {
+    // The default style ends a text too long for its field with "..." and
+    // shows the whole of it as a tooltip: long errors stay readable.
     wxStatusBar* bar = CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
     // The note takes what the fixed fields leave.
-    const int widths[kStatusFieldCount] = {-1, 90, 80, 90, 110, 150, 170, 110};
+    const int widths[kStatusFieldCount] = {-1, 85, 70, 90, 110, 130, 150, 95};
     bar->SetStatusWidths(kStatusFieldCount, widths);
 }
 
 void FrameMain_cls::SetStatusField(StatusField field, const wxString& text)
 {
     // Rewriting the same text makes GTK redraw the bar; skip that.
-    if (GetStatusBar() != nullptr && GetStatusBar()->GetStatusText(field) != text)
-        GetStatusBar()->SetStatusText(text, field);
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr || bar->GetStatusText(field) == text)
+        return;
+    bar->SetStatusText(text, field);
 }
 
 wxString FrameMain_cls::GetStatusField(StatusField field) const

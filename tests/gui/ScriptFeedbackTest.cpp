@@ -91,6 +91,8 @@ TEST_F(ScriptFeedback, CompileErrorMarksTheUsersLineAndKeepsTheMessageBox)
     ASSERT_EQ(frame->currentImage->GetWidth(), 256);
     Generate("local r = 1\n-- a comment\nlocal g = = 2\nreturn r, g, 0");
     EXPECT_EQ(Field(kStatusNote), "Line 3: unexpected symbol near '='");
+    // The field may be too narrow for it; cut short, it shows whole on hover.
+    EXPECT_TRUE(frame->GetStatusBar()->HasFlag(wxSTB_SHOW_TIPS));
     EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
     // The message box reads as it always has: each band's own message.
     const wxString message = frame->leftPanel->messageBox->GetValue();
