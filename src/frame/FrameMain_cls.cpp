@@ -23,6 +23,9 @@
 #include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -205,10 +208,25 @@ void FrameMain_cls::BuildStatusBar()
 {
     // The default style ends a text too long for its field with "..." and
     // shows the whole of it as a tooltip: long errors stay readable.
-    wxStatusBar* bar = CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
-    // The note takes what the fixed fields leave.
-    const int widths[kStatusFieldCount] = {-1, 85, 70, 90, 110, 130, 150, 95};
-    bar->SetStatusWidths(kStatusFieldCount, widths);
+    CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    FitStatusFields();
+}
+
+void FrameMain_cls::FitStatusFields()
+{
+    wxStatusBar* bar = GetStatusBar();
+    // The note takes what the other fields, each as wide as its text, leave.
+    int widths[kStatusFieldCount] = {-1};
+    for (int i = 1; i < kStatusFieldCount; ++i)
+    {
+        const wxString text = bar->GetStatusText(i);
+        widths[i] = StatusFieldWidth(text.empty() ? 0 : bar->GetTextExtent(text).x);
+    }
+    if (!std::equal(std::begin(widths), std::end(widths), std::begin(statusWidths)))
+    {
+        std::copy(std::begin(widths), std::end(widths), std::begin(statusWidths));
+        bar->SetStatusWidths(kStatusFieldCount, widths);
+    }
 }
 
 void FrameMain_cls::SetStatusField(StatusField field, const wxString& text)
@@ -218,6 +236,7 @@ void FrameMain_cls::SetStatusField(StatusField field, const wxString& text)
     if (bar == nullptr || bar->GetStatusText(field) == text)
         return;
     bar->SetStatusText(text, field);
+    FitStatusFields();
 }
 
 wxString FrameMain_cls::GetStatusField(StatusField field) const

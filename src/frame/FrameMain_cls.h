@@ -89,6 +89,7 @@ private:
     void BuildRibbon();
     void BuildMenus();
     void BuildStatusBar();
+    void FitStatusFields();
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
     bool ShowResult(RenderResult& result);
@@ -148,6 +149,7 @@ private:
     wxString stoppedScriptText;
     bool hasStoppedScript = false;
     bool autoRefreshRunning = false;
+    int statusWidths[kStatusFieldCount] = {};
 
     wxDECLARE_EVENT_TABLE();
 };

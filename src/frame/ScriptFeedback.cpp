@@ -34,7 +34,7 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptPro
 
     if (currentImage != nullptr && currentImage->IsOk())
         SetStatusField(kStatusSize, wxString::Format("%d x %d", currentImage->GetWidth(), currentImage->GetHeight()));
-    if (result.pixels.data || !result.scriptError)
+    if (result.pixels.width > 0)  // an image came back, errors or not
         SetStatusField(kStatusWrapped,
                        wxString::Format(_("wrapped: %llu"), static_cast<unsigned long long>(result.wrappedValues)));
 

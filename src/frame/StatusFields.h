@@ -13,3 +13,15 @@ enum StatusField : int
     kStatusCaret,     // editor caret line and column
     kStatusFieldCount
 };
+
+// Width of a fixed field for a text this wide in pixels: an empty field
+// nearly vanishes, and widths grow in steps so that a field whose text
+// changes often (the pointer) does not make the others jitter.
+inline int StatusFieldWidth(int textWidth)
+{
+    constexpr int kPadding = 24;
+    constexpr int kStep = 40;
+    if (textWidth <= 0)
+        return 4;
+    return (textWidth + kPadding + kStep - 1) / kStep * kStep;
+}

@@ -60,11 +60,25 @@ TEST_F(ScriptFeedback, StatusBarDescribesTheLastGeneration)
     EXPECT_EQ(Field(kStatusWrapped), "wrapped: 1280");
     EXPECT_EQ(Field(kStatusNote), "");
     EXPECT_EQ(Field(kStatusInputs), "");
+    // Fields are as wide as their text; an empty one leaves its room to the note.
+    wxRect inputs;
+    wxRect size;
+    ASSERT_TRUE(frame->GetStatusBar()->GetFieldRect(kStatusInputs, inputs));
+    ASSERT_TRUE(frame->GetStatusBar()->GetFieldRect(kStatusSize, size));
+    EXPECT_LE(inputs.width, 8);
+    EXPECT_GE(size.width, frame->GetStatusBar()->GetTextExtent("32 x 32").x);
 
     Generate("-- SERIAL\nr[1][1] = 256\nreturn r, g, b", 16);
     EXPECT_EQ(Field(kStatusMode), "whole-image");
     EXPECT_EQ(Field(kStatusSize), "16 x 16");
     EXPECT_EQ(Field(kStatusWrapped), "wrapped: 1");
+}
+
+TEST(StatusFieldWidth, GrowsInStepsAndVanishesWhenEmpty)
+{
+    const int cases[][2] = {{0, 4}, {-3, 4}, {1, 40}, {16, 40}, {17, 80}, {56, 80}, {57, 120}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusFieldWidth(c[0]), c[1]) << c[0];
 }
 
 TEST_F(ScriptFeedback, MissingInputsAndANonFiniteTimeAreNamed)
