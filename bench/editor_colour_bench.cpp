@@ -7,7 +7,7 @@
 // everything after them.
 // Usage (needs a display): editor_colour_bench [repeats]
 
-#include "app/MyApp.h"
+#include "BenchToolkit.h"
 #include "panels/LeftPanel_cls.h"
 #include "panels/LuaHighlight.h"
 
@@ -179,16 +179,8 @@ int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
 
-    int toolkitArgc = 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(toolkitArgc, argv))
-    {
-        std::fprintf(stderr, "cannot start the GUI toolkit (is DISPLAY set?)\n");
+    if (!StartBenchToolkit(argv))
         return 1;
-    }
-    wxTheApp->CallOnInit();
-    PrepareProgram();
-    wxLog::SetLogLevel(wxLOG_FatalError);
 
     {
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "editor colour bench");

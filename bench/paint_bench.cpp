@@ -3,7 +3,7 @@
 // both should cost about the same.
 // Usage (needs a display): paint_bench [repeats]
 
-#include "app/MyApp.h"
+#include "BenchToolkit.h"
 #include "widgets/PreviewPanel_cls.h"
 #include "widgets/ShowBitmap_cls.h"
 
@@ -77,17 +77,8 @@ int main(int argc, char** argv)
 {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
-    // The toolkit sees only the program name; the repeat count is ours.
-    int toolkitArgc = 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(toolkitArgc, argv))
-    {
-        std::fprintf(stderr, "cannot start the GUI toolkit (is DISPLAY set?)\n");
+    if (!StartBenchToolkit(argv))
         return 1;
-    }
-    wxTheApp->CallOnInit();
-    PrepareProgram();  // as the program starts
-    wxLog::SetLogLevel(wxLOG_FatalError);
 
     {
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "paint bench");
