@@ -152,6 +152,25 @@ long ScanShortString(const wchar_t* text, long i, long end, LuaLineState& state)
     return end;
 }
 
+// Appends the token of a long bracket of this level that starts at start
+// (its body at bodyStart), up to its closing bracket or the line's end.
+// Returns where lexing goes on, or -1 when the line ends inside it.
+long LexLongBracket(const wchar_t* text, long start, long bodyStart, long end, int level, LuaTokenKind kind,
+                    std::vector<LuaToken>& tokens)
+{
+    const long close = FindClosing(text, bodyStart, end, level);
+    tokens.push_back({start, close < 0 ? end : close, kind});
+    return close;
+}
+
+LuaLineState InsideLongBracket(LuaLineState::Mode mode, int level)
+{
+    LuaLineState state;
+    state.mode = mode;
+    state.level = level;
+    return state;
+}
+
 }  // namespace
 
 LuaLineState LexLuaLine(const wchar_t* text, long begin, long end, LuaLineState state,
@@ -162,13 +181,9 @@ LuaLineState LexLuaLine(const wchar_t* text, long begin, long end, LuaLineState 
     {
         const LuaTokenKind kind =
             state.mode == LuaLineState::LongString ? LuaTokenKind::String : LuaTokenKind::Comment;
-        const long close = FindClosing(text, i, end, state.level);
+        const long close = LexLongBracket(text, begin, i, end, state.level, kind, tokens);
         if (close < 0)
-        {
-            tokens.push_back({begin, end, kind});
             return state;
-        }
-        tokens.push_back({begin, close, kind});
         i = close;
         state = LuaLineState();
     }
@@ -191,16 +206,9 @@ LuaLineState LexLuaLine(const wchar_t* text, long begin, long end, LuaLineState 
                 tokens.push_back({i, end, LuaTokenKind::Comment});
                 return LuaLineState();
             }
-            const long close = FindClosing(text, i + 4 + level, end, level);
+            const long close = LexLongBracket(text, i, i + 4 + level, end, level, LuaTokenKind::Comment, tokens);
             if (close < 0)
-            {
-                tokens.push_back({i, end, LuaTokenKind::Comment});
-                LuaLineState next;
-                next.mode = LuaLineState::LongComment;
-                next.level = level;
-                return next;
-            }
-            tokens.push_back({i, close, LuaTokenKind::Comment});
+                return InsideLongBracket(LuaLineState::LongComment, level);
             i = close;
         }
         else if (c == L'[')
@@ -211,16 +219,9 @@ LuaLineState LexLuaLine(const wchar_t* text, long begin, long end, LuaLineState 
                 ++i;
                 continue;
             }
-            const long close = FindClosing(text, i + 2 + level, end, level);
+            const long close = LexLongBracket(text, i, i + 2 + level, end, level, LuaTokenKind::String, tokens);
             if (close < 0)
-            {
-                tokens.push_back({i, end, LuaTokenKind::String});
-                LuaLineState next;
-                next.mode = LuaLineState::LongString;
-                next.level = level;
-                return next;
-            }
-            tokens.push_back({i, close, LuaTokenKind::String});
+                return InsideLongBracket(LuaLineState::LongString, level);
             i = close;
         }
         else if (c == L'"' || c == L'\'')
