@@ -2,7 +2,7 @@
 // Starts the GUI toolkit for a benchmark as the program starts it, without
 // the program's window; the caller ends it with wxEntryCleanup.
 
-#include "app/MyApp.h"
+#include "gui/app/MyApp.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

@@ -8,8 +8,8 @@
 // Usage (needs a display): editor_colour_bench [repeats]
 
 #include "BenchToolkit.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/LuaHighlight.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "core/editor/LuaHighlight.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

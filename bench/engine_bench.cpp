@@ -1,7 +1,7 @@
 // Prints the engine's throughput and how quickly a cancel takes effect.
 // Usage: engine_bench [repeats]
 
-#include "script/ScriptEngine.h"
+#include "core/engine/ScriptEngine.h"
 
 #include <wx/init.h>
 

@@ -4,8 +4,8 @@
 // Usage (needs a display): paint_bench [repeats]
 
 #include "BenchToolkit.h"
-#include "widgets/PreviewPanel_cls.h"
-#include "widgets/ShowBitmap_cls.h"
+#include "gui/preview/PreviewPanel_cls.h"
+#include "gui/preview/ShowBitmap_cls.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -8,8 +8,8 @@
 
 #include "FuzzCommon.h"
 
-#include "output/ImageHandlers.h"
-#include "panels/ImageCache.h"
+#include "imageio/ImageHandlers.h"
+#include "imageio/ImageCache.h"
 
 #include <memory>
 #include <string>

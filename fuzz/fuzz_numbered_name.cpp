@@ -3,7 +3,7 @@
 
 #include "FuzzCommon.h"
 
-#include "output/NumberedFileName.h"
+#include "core/files/NumberedFileName.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,8 +3,8 @@
 
 #include "FuzzCommon.h"
 
-#include "app/TextDecoding.h"
-#include "script/LuaState.h"
+#include "core/files/TextDecoding.h"
+#include "core/engine/LuaState.h"
 
 #include <string>
 

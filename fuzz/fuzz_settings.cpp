@@ -3,7 +3,7 @@
 
 #include "FuzzCommon.h"
 
-#include "app/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 #include "core/MainSection.h"
 
 #include <wx/strconv.h>

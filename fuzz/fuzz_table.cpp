@@ -2,8 +2,8 @@
 
 #include "FuzzCommon.h"
 
-#include "app/TextDecoding.h"
-#include "panels/TableData.h"
+#include "core/files/TextDecoding.h"
+#include "core/files/TableData.h"
 
 #include <cstring>
 #include <string>

@@ -1,14 +1,14 @@
 // tintlathe-render: the engine of the desktop program without its window,
 // for batch work, servers and CI. Same inputs, same bytes.
 
-#include "app/TextDecoding.h"
+#include "core/files/TextDecoding.h"
 #include "cli/RenderOptions.h"
-#include "output/ImageHandlers.h"
-#include "output/NumberedFileName.h"
-#include "output/SaveImage.h"
-#include "output/SequenceRange.h"
-#include "platform/Platform.h"
-#include "script/GenerationInputs.h"
+#include "imageio/ImageHandlers.h"
+#include "core/files/NumberedFileName.h"
+#include "imageio/SaveImage.h"
+#include "core/files/SequenceRange.h"
+#include "core/platform/Platform.h"
+#include "imageio/GenerationInputs.h"
 
 #include <wx/image.h>
 #include <wx/init.h>

@@ -1,5 +1,7 @@
 #include "cli/RenderOptions.h"
 
+#include "core/engine/ImageLimits.h"
+
 #include <wx/cmdline.h>
 
 #include <algorithm>
@@ -76,8 +78,8 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         || !ReadInt32(parser, "index", options.index, message) || !ReadInt32(parser, "min", options.minIndex, message)
         || !ReadInt32(parser, "max", options.maxIndex, message))
         return ParseOutcome::Error;
-    options.width = std::clamp(options.width, kMinImageSize, kMaxImageSize);
-    options.height = std::clamp(options.height, kMinImageSize, kMaxImageSize);
+    options.width = std::clamp(options.width, kMinImageSide, kMaxImageSide);
+    options.height = std::clamp(options.height, kMinImageSide, kMaxImageSide);
 
     double seconds = 0;
     if (parser.Found("time-limit", &seconds))

@@ -30,8 +30,5 @@ enum class ParseOutcome
     Error,  // the message says why
 };
 
-constexpr int32_t kMinImageSize = 16;
-constexpr int32_t kMaxImageSize = 16384;
-
 // Parses argv; on Error, message holds what to tell the user.
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message);

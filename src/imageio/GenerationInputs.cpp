@@ -1,4 +1,4 @@
-#include "script/GenerationInputs.h"
+#include "imageio/GenerationInputs.h"
 
 GenerationInputs::GenerationInputs(ImageCache& imageCache)
     : cache(imageCache)

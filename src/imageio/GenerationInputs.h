@@ -3,9 +3,9 @@
 // headless renderer so both give the same bytes for the same inputs: resolve
 // the base images and table for the sequence index, then run the engine.
 
-#include "panels/ImageCache.h"
-#include "panels/TableData.h"
-#include "script/ScriptEngine.h"
+#include "imageio/ImageCache.h"
+#include "core/files/TableData.h"
+#include "core/engine/ScriptEngine.h"
 
 #include <wx/string.h>
 

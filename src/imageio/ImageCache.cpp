@@ -1,4 +1,4 @@
-#include "panels/ImageCache.h"
+#include "imageio/ImageCache.h"
 
 #include <wx/filename.h>
 

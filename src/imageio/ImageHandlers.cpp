@@ -1,4 +1,4 @@
-#include "output/ImageHandlers.h"
+#include "imageio/ImageHandlers.h"
 
 #include <wx/image.h>
 

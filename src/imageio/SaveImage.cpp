@@ -1,4 +1,4 @@
-#include "output/SaveImage.h"
+#include "imageio/SaveImage.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>

@@ -1,7 +1,7 @@
 // tintlathe-render run as a user runs it, in a scratch working folder.
 
 #include "../imageio/ImageTestUtil.h"
-#include "script/ScriptEngine.h"
+#include "core/engine/ScriptEngine.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

@@ -2,9 +2,9 @@
 // engine registers, and every picture it shows is one that
 // scripts/make-guide-images.sh renders, from a script that exists.
 
-#include "output/NumberedFileName.h"
-#include "script/HostFunctions.h"
-#include "script/LuaState.h"
+#include "core/files/NumberedFileName.h"
+#include "core/engine/HostFunctions.h"
+#include "core/engine/LuaState.h"
 
 #include <gtest/gtest.h>
 

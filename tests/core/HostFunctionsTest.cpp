@@ -1,6 +1,6 @@
-#include "script/HostFunctions.h"
-#include "script/LuaState.h"
-#include "script/ScriptHostState.h"
+#include "core/engine/HostFunctions.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/ScriptHostState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings section built the way the main window builds its own.
 
-#include "app/ConfItem.h"
+#include "core/settings/ConfItem.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "output/NumberedFileName.h"
+#include "core/files/NumberedFileName.h"
 
 #include <gtest/gtest.h>
 

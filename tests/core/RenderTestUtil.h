@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for rendering scripts in tests.
 
-#include "script/ScriptEngine.h"
+#include "core/engine/ScriptEngine.h"
 
 #include <wx/tokenzr.h>
 

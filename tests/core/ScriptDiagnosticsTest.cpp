@@ -1,7 +1,7 @@
 // Script errors point at the user's own line, and the engine reports the
 // failing pixel and how many colour values wrapped.
 
-#include "script/ScriptDiagnostics.h"
+#include "core/engine/ScriptDiagnostics.h"
 #include "RenderTestUtil.h"
 
 #include <gtest/gtest.h>

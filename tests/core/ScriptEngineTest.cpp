@@ -1,6 +1,6 @@
 #include "RenderTestUtil.h"
 
-#include "script/ThreadCallLua_cls.h"
+#include "core/engine/ThreadCallLua_cls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/SequenceRange.h"
+#include "core/files/SequenceRange.h"
 
 #include <gtest/gtest.h>
 

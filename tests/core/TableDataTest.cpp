@@ -1,4 +1,4 @@
-#include "panels/TableData.h"
+#include "core/files/TableData.h"
 
 #include "../TempDir.h"
 

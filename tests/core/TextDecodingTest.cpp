@@ -1,4 +1,4 @@
-#include "app/TextDecoding.h"
+#include "core/files/TextDecoding.h"
 
 #include "../TempDir.h"
 

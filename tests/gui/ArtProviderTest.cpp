@@ -1,4 +1,4 @@
-#include "app/MyArtProvider.h"
+#include "gui/app/MyArtProvider.h"
 
 #include "../TempDir.h"
 

@@ -3,9 +3,9 @@
 
 #include "GuiTestUtil.h"
 #include "MainFrameFixture.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/LuaHighlight.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "core/editor/LuaHighlight.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

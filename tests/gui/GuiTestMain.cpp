@@ -2,7 +2,7 @@
 // (minus the main window), the tests run inside it, then it is shut down.
 // Run from the repository root under a private X server (with-xvfb.sh).
 
-#include "app/MyApp.h"
+#include "gui/app/MyApp.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

@@ -1,12 +1,12 @@
 #include "GuiTestUtil.h"
 #include "TempDir.h"
-#include "app/AppContext.h"
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "panels/PanelBaseImage_cls.h"
-#include "panels/PanelTable_cls.h"
-#include "widgets/FileDialogEX.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "gui/app/AppContext.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/panels/PanelBaseImage_cls.h"
+#include "gui/panels/PanelTable_cls.h"
+#include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/artprov.h>
 #include <wx/file.h>

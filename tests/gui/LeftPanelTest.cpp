@@ -1,39 +1,12 @@
 #include "GuiTestUtil.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "widgets/wxBitmapToggleButtonEX.h"
-#include "widgets/wxSpinCtrlEX.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/frame.h>
 
 #include <gtest/gtest.h>
-
-TEST(LeftPanelComments, RangesRunFromTheFirstHyphenToTheLineEnd)
-{
-    const struct
-    {
-        const char* text;
-        std::vector<std::pair<long, long>> ranges;
-    } cases[] = {
-        {"local a = 1 -- note\nreturn a", {{12, 19}}},
-        {"x --", {{2, 4}}},
-        {"---x\ny", {{0, 4}}},
-        {"a - b", {}},
-        {"-- one\ncode\n-- two\n", {{0, 6}, {12, 18}}},
-        {"s = '--' .. x\n", {}},  // inside a string: no comment
-        {"s = '--' -- x\n", {{9, 13}}},
-        {"--[[ block\nstill block ]]", {{0, 25}}},  // a long comment spans lines
-        {"", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CommentRanges(c.text), c.ranges) << c.text;
-}
-
-TEST(LeftPanelComments, TabStopsEveryFourSpaces)
-{
-    // 25.4 / 96 * 40 * 7 = 74.08 tenths of a millimetre.
-    EXPECT_EQ(EditorTabStops(96, 7), (std::vector<int>{0, 74, 148, 222, 296, 370, 444, 518, 592, 666}));
-}
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include "GuiTestUtil.h"
 #include "TempDir.h"
-#include "app/AppContext.h"
-#include "frame/FrameMain_cls.h"
+#include "gui/app/AppContext.h"
+#include "gui/frame/FrameMain_cls.h"
 
 #include <wx/artprov.h>
 

@@ -1,15 +1,14 @@
 #include "MainFrameFixture.h"
-#include "frame/AboutLinks.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/PanelBaseImage_cls.h"
-#include "panels/PanelTable_cls.h"
-#include "panels/TopPanel_cls.h"
-#include "script/ScriptEngine.h"
-#include "widgets/PreviewPanel_cls.h"
-#include "widgets/ShowBitmap_cls.h"
-#include "widgets/wxBitmapToggleButtonEX.h"
-#include "widgets/wxSpinCtrlEX.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/PanelBaseImage_cls.h"
+#include "gui/panels/PanelTable_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "core/engine/ScriptEngine.h"
+#include "gui/preview/PreviewPanel_cls.h"
+#include "gui/preview/ShowBitmap_cls.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/artprov.h>
 #include <wx/ffile.h>
@@ -345,50 +344,6 @@ TEST_F(MainFrameFixture, AboutShowsTheWholePage)
     EXPECT_GE(pageSize.x, 300);
     EXPECT_LE(pageSize.x, 460);
     EXPECT_GT(pageSize.y, 380);
-}
-
-TEST(AboutLinks, TargetsResolveAgainstThePageFolder)
-{
-    const struct
-    {
-        const char* href;
-        const char* target;
-    } cases[] = {
-        {"../docs/script-guide.md", "/opt/t/docs/script-guide.md"},
-        {"guide.md", "/opt/t/Resource/guide.md"},
-        {"./a/../b.htm", "/opt/t/Resource/b.htm"},
-        {"https://example.org/x?y=1", "https://example.org/x?y=1"},
-        {"mailto:someone@example.org", "mailto:someone@example.org"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(AboutLinkTarget(c.href, "/opt/t/Resource"), c.target) << c.href;
-    EXPECT_TRUE(IsWebAddress("http://a"));
-    EXPECT_FALSE(IsWebAddress("../docs/script-guide.md"));
-}
-
-TEST(AboutLinks, EveryLocalLinkOnThePageLeadsToAFile)
-{
-    const std::string page = FileText("Resource/about.htm");
-    ASSERT_FALSE(page.empty());
-    wxFileName folder = wxFileName::DirName("Resource");
-    folder.MakeAbsolute();
-    wxRegEx href("href=\"([^\"]*)\"");
-    wxString rest = wxString::FromUTF8(page);
-    int links = 0;
-    while (href.Matches(rest))
-    {
-        const wxString target = AboutLinkTarget(href.GetMatch(rest, 1), folder.GetPath());
-        if (!IsWebAddress(target))
-        {
-            EXPECT_TRUE(wxFileExists(target)) << target;
-            ++links;
-        }
-        size_t start = 0;
-        size_t length = 0;
-        href.GetMatch(&start, &length, 0);
-        rest = rest.Mid(start + length);
-    }
-    EXPECT_GE(links, 1);  // the script guide
 }
 
 TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)

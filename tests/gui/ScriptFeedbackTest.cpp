@@ -2,12 +2,12 @@
 // status bar, the marked error line, F5 and the automatic refresh.
 
 #include "MainFrameFixture.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/PanelBaseImage_cls.h"
-#include "panels/PanelTable_cls.h"
-#include "panels/TopPanel_cls.h"
-#include "widgets/wxSpinCtrlEX.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/PanelBaseImage_cls.h"
+#include "gui/panels/PanelTable_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/menu.h>
 #include <wx/regex.h>
@@ -72,13 +72,6 @@ TEST_F(ScriptFeedback, StatusBarDescribesTheLastGeneration)
     EXPECT_EQ(Field(kStatusMode), "whole-image");
     EXPECT_EQ(Field(kStatusSize), "16 x 16");
     EXPECT_EQ(Field(kStatusWrapped), "wrapped: 1");
-}
-
-TEST(StatusFieldWidth, GrowsInStepsAndVanishesWhenEmpty)
-{
-    const int cases[][2] = {{0, 4}, {-3, 4}, {1, 40}, {16, 40}, {17, 80}, {56, 80}, {57, 120}};
-    for (const auto& c : cases)
-        EXPECT_EQ(StatusFieldWidth(c[0]), c[1]) << c[0];
 }
 
 TEST_F(ScriptFeedback, MissingInputsAndANonFiniteTimeAreNamed)

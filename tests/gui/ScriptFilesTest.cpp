@@ -1,7 +1,7 @@
 #include "MainFrameFixture.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "widgets/FileDialogEX.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>

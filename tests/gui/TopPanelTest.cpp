@@ -1,10 +1,10 @@
 #include "GuiTestUtil.h"
 #include "TempDir.h"
-#include "app/AppContext.h"
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "panels/TopPanel_cls.h"
-#include "widgets/FileDialogEX.h"
+#include "gui/app/AppContext.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/artprov.h>
 #include <wx/filefn.h>

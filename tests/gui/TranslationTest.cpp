@@ -2,8 +2,8 @@
 // untouched in languages that have none.
 
 #include "MainFrameFixture.h"
-#include "app/MyApp.h"
-#include "frame/Ids.h"
+#include "gui/app/MyApp.h"
+#include "gui/Ids.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>

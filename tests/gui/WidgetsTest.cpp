@@ -1,9 +1,9 @@
 #include "GuiTestUtil.h"
-#include "frame/Ids.h"
-#include "widgets/FileDialogEX.h"
-#include "widgets/Fonts.h"
-#include "widgets/WidgetCommon_cls.h"
-#include "widgets/wxBitmapToggleButtonEX.h"
+#include "gui/Ids.h"
+#include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/WidgetCommon_cls.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>

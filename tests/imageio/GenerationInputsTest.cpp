@@ -1,5 +1,5 @@
 #include "ImageTestUtil.h"
-#include "script/GenerationInputs.h"
+#include "imageio/GenerationInputs.h"
 
 #include <wx/ffile.h>
 

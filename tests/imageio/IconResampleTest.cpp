@@ -1,4 +1,4 @@
-#include "app/IconResample.h"
+#include "imageio/IconResample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ImageTestUtil.h"
-#include "panels/ImageCache.h"
+#include "imageio/ImageCache.h"
 
 #include <wx/ffile.h>
 

@@ -1,7 +1,7 @@
 // wxImage needs the library initialised and the handlers registered; no
 // display is involved.
 
-#include "output/ImageHandlers.h"
+#include "imageio/ImageHandlers.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

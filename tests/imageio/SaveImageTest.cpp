@@ -1,5 +1,5 @@
 #include "ImageTestUtil.h"
-#include "output/SaveImage.h"
+#include "imageio/SaveImage.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

@@ -1,4 +1,4 @@
-#include "panels/LuaHighlight.h"
+#include "core/editor/LuaHighlight.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "script/HostFunctions.h"
+#include "core/engine/HostFunctions.h"
 
-#include "script/LuaState.h"
-#include "script/NumberConversion.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/NumberConversion.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 // The pure functions below do the arithmetic (single precision where noted)
 // and are what the Lua wrappers call; none of them raises an error.
 
-#include "script/ScriptHostState.h"
+#include "core/engine/ScriptHostState.h"
 
 #include <cstdint>
 

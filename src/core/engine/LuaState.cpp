@@ -1,6 +1,6 @@
-#include "script/LuaState.h"
+#include "core/engine/LuaState.h"
 
-#include "script/HostFunctions.h"
+#include "core/engine/HostFunctions.h"
 
 #include <wx/strconv.h>
 

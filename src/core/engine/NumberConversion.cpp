@@ -1,4 +1,4 @@
-#include "script/NumberConversion.h"
+#include "core/engine/NumberConversion.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "script/ScriptDiagnostics.h"
+#include "core/engine/ScriptDiagnostics.h"
 
-#include "script/LuaState.h"
-#include "script/ScriptEngine.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/ScriptEngine.h"
 
 #include <wx/intl.h>
 

@@ -1,9 +1,9 @@
-#include "script/ScriptEngine.h"
+#include "core/engine/ScriptEngine.h"
 
-#include "platform/Platform.h"
-#include "script/LuaState.h"
-#include "script/SerialMode.h"
-#include "script/ThreadCallLua_cls.h"
+#include "core/platform/Platform.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/SerialMode.h"
+#include "core/engine/ThreadCallLua_cls.h"
 
 #include <wx/utils.h>
 

@@ -7,7 +7,7 @@
 // is the body of a per-pixel function evaluated over four horizontal bands,
 // each on its own worker thread with its own interpreter.
 
-#include "script/ScriptHostState.h"
+#include "core/engine/ScriptHostState.h"
 
 #include <wx/string.h>
 

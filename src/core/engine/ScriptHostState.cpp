@@ -1,3 +1,3 @@
-#include "script/ScriptHostState.h"
+#include "core/engine/ScriptHostState.h"
 
 ScriptHostState scriptHostState;

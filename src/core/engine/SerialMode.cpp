@@ -1,7 +1,7 @@
-#include "script/SerialMode.h"
+#include "core/engine/SerialMode.h"
 
-#include "script/LuaState.h"
-#include "script/NumberConversion.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/NumberConversion.h"
 
 namespace
 {

@@ -2,6 +2,6 @@
 // Whole-image mode: the body runs once and returns three tables of rows (red,
 // green, blue), read back with raw access. Runs on the calling thread.
 
-#include "script/ScriptEngine.h"
+#include "core/engine/ScriptEngine.h"
 
 RenderResult RenderWholeImage(const RenderRequest& request);

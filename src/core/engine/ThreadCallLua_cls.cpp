@@ -1,7 +1,7 @@
-#include "script/ThreadCallLua_cls.h"
+#include "core/engine/ThreadCallLua_cls.h"
 
-#include "script/LuaState.h"
-#include "script/NumberConversion.h"
+#include "core/engine/LuaState.h"
+#include "core/engine/NumberConversion.h"
 
 namespace
 {

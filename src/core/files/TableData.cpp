@@ -1,6 +1,6 @@
-#include "panels/TableData.h"
+#include "core/files/TableData.h"
 
-#include "app/TextDecoding.h"
+#include "core/files/TextDecoding.h"
 
 #include <cerrno>
 #include <cmath>

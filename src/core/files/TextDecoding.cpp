@@ -1,6 +1,6 @@
-#include "app/TextDecoding.h"
+#include "core/files/TextDecoding.h"
 
-#include "platform/Platform.h"
+#include "core/platform/Platform.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>

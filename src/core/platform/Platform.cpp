@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "core/platform/Platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "app/ConfItem.h"
+#include "core/settings/ConfItem.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "app/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
-#include "app/TextDecoding.h"
+#include "core/files/TextDecoding.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>

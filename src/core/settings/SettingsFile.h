@@ -2,7 +2,7 @@
 // The settings file: one section block (see ConfItem.h) in the narrow
 // encoding of the user's locale, every line ended by a single LF.
 
-#include "app/ConfItem.h"
+#include "core/settings/ConfItem.h"
 
 #include <wx/string.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/PreviewGeometry.h"
+#include "core/view/PreviewGeometry.h"
 
 #include <algorithm>
 #include <cmath>

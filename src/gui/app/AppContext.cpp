@@ -1,9 +1,9 @@
-#include "app/AppContext.h"
+#include "gui/app/AppContext.h"
 
-#include "app/MyArtProvider.h"
-#include "app/SettingsFile.h"
-#include "frame/FrameMain_cls.h"
-#include "widgets/Fonts.h"
+#include "gui/app/MyArtProvider.h"
+#include "core/settings/SettingsFile.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/widgets/Fonts.h"
 
 #include <wx/artprov.h>
 #include <wx/filename.h>

@@ -1,3 +1,3 @@
-#include "app/MyApp.h"
+#include "gui/app/MyApp.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -1,9 +1,9 @@
-#include "app/MyApp.h"
+#include "gui/app/MyApp.h"
 
-#include "app/AppContext.h"
-#include "frame/FrameMain_cls.h"
-#include "output/ImageHandlers.h"
-#include "platform/Platform.h"
+#include "gui/app/AppContext.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "imageio/ImageHandlers.h"
+#include "core/platform/Platform.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>

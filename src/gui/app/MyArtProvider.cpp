@@ -1,6 +1,6 @@
-#include "app/MyArtProvider.h"
+#include "gui/app/MyArtProvider.h"
 
-#include "app/IconResample.h"
+#include "imageio/IconResample.h"
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>

@@ -1,5 +1,5 @@
-#include "frame/AboutLinks.h"
-#include "frame/FrameMain_cls.h"
+#include "core/view/AboutLinks.h"
+#include "gui/frame/FrameMain_cls.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -15,21 +15,6 @@ namespace
 const char kAboutPage[] = "Resource/about.htm";
 
 }  // namespace
-
-wxString AboutLinkTarget(const wxString& href, const wxString& pageFolder)
-{
-    if (IsWebAddress(href))
-        return href;
-    wxFileName file(href, wxPATH_UNIX);
-    file.MakeAbsolute(pageFolder);
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    return file.GetFullPath();
-}
-
-bool IsWebAddress(const wxString& target)
-{
-    return target.StartsWith("http://") || target.StartsWith("https://") || target.StartsWith("mailto:");
-}
 
 void FrameMain_cls::OnAbout(wxCommandEvent&)
 {

@@ -3,11 +3,11 @@
 // script text and path, current image, base images, table, the remembered
 // paths. Every command arrives through the static event table.
 
-#include "app/ConfItem.h"
-#include "frame/StatusFields.h"
-#include "output/SaveImage.h"
-#include "script/GenerationInputs.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "core/settings/ConfItem.h"
+#include "core/view/StatusFields.h"
+#include "imageio/SaveImage.h"
+#include "imageio/GenerationInputs.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>

@@ -1,14 +1,14 @@
 // The window side of a generation: read the inputs, run the engine while the
 // window blocks (Escape cancels), show the result.
 
-#include "frame/FrameMain_cls.h"
-#include "script/ScriptDiagnostics.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/PanelBaseImage_cls.h"
-#include "panels/PanelTable_cls.h"
-#include "panels/TopPanel_cls.h"
-#include "widgets/PreviewPanel_cls.h"
-#include "widgets/ShowBitmap_cls.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "core/engine/ScriptDiagnostics.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/PanelBaseImage_cls.h"
+#include "gui/panels/PanelTable_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "gui/preview/PreviewPanel_cls.h"
+#include "gui/preview/ShowBitmap_cls.h"
 
 #include <wx/stopwatch.h>
 #include <wx/utils.h>

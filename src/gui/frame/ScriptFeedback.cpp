@@ -1,11 +1,11 @@
 // What a generation tells the user besides the message box: the status bar,
 // the marked error line, and the automatic refresh after typing.
 
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/TopPanel_cls.h"
-#include "script/ScriptDiagnostics.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "core/engine/ScriptDiagnostics.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

@@ -1,11 +1,11 @@
 // New, Open, Save and Save As of the script, the title, and the question
 // before unsaved changes are thrown away.
 
-#include "app/TextDecoding.h"
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "widgets/FileDialogEX.h"
+#include "core/files/TextDecoding.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

@@ -1,12 +1,12 @@
 // Sequences (a chain of generations on idle, each saved under its numbered
 // name) and saving the current image.
 
-#include "app/MyArtProvider.h"
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "panels/LeftPanel_cls.h"
-#include "panels/TopPanel_cls.h"
-#include "widgets/FileDialogEX.h"
+#include "gui/app/MyArtProvider.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/intl.h>
 

@@ -1,11 +1,11 @@
-#include "panels/LeftPanel_cls.h"
+#include "gui/panels/LeftPanel_cls.h"
 
-#include "app/MyArtProvider.h"
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "widgets/Fonts.h"
-#include "widgets/wxBitmapToggleButtonEX.h"
-#include "widgets/wxSpinCtrlEX.h"
+#include "gui/app/MyArtProvider.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcscreen.h>
@@ -20,24 +20,6 @@ wxBEGIN_EVENT_TABLE(LeftPanel_cls, wxPanel)
     EVT_BUTTON(ID_SEARCH_BUTTON, LeftPanel_cls::OnSearchButton)
 wxEND_EVENT_TABLE()
 // clang-format on
-
-std::vector<std::pair<long, long>> CommentRanges(const wxString& text)
-{
-    std::vector<std::pair<long, long>> ranges;
-    for (const LuaToken& token : LexLua(text))
-        if (token.kind == LuaTokenKind::Comment)
-            ranges.emplace_back(token.start, token.end);
-    return ranges;
-}
-
-std::vector<int> EditorTabStops(int ppi, int spaceWidth)
-{
-    const float factor = static_cast<float>(25.4 / (ppi > 0 ? ppi : 96)) * 40.0f * static_cast<float>(spaceWidth);
-    std::vector<int> stops;
-    for (int i = 0; i < 10; ++i)
-        stops.push_back(static_cast<int>(factor * static_cast<float>(i)));
-    return stops;
-}
 
 LeftPanel_cls::LeftPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),

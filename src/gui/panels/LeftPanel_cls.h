@@ -3,8 +3,10 @@
 // with Lua colouring (grey comments) and an error-line mark, and the
 // message box the generator writes into.
 
-#include "panels/LuaHighlight.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "core/editor/LuaHighlight.h"
+#include "core/editor/EditorText.h"
+#include "core/engine/ImageLimits.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/panel.h>
 #include <wx/richtext/richtextctrl.h>
@@ -16,18 +18,6 @@
 class FrameMain_cls;
 class wxBitmapToggleButtonEX;
 class wxSpinCtrlEX;
-
-constexpr int kMinImageSide = 16;
-constexpr int kMaxImageSide = 16384;
-
-// Comment ranges [start, end) of a script as Lua reads them: a line comment
-// from its "--" to the end of its line (the line break excluded), a long
-// comment --[[ ... ]] up to its closing bracket or the end of the text; a
-// "--" inside a string starts none.
-std::vector<std::pair<long, long>> CommentRanges(const wxString& text);
-
-// Ten tab stops in tenths of a millimetre, one every four space widths.
-std::vector<int> EditorTabStops(int ppi, int spaceWidth);
 
 class LeftPanel_cls : public wxPanel, public WidgetCommon_cls
 {

@@ -1,8 +1,8 @@
-#include "panels/PanelBaseImage_cls.h"
+#include "gui/panels/PanelBaseImage_cls.h"
 
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "widgets/FileDialogEX.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

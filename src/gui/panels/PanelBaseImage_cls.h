@@ -3,8 +3,8 @@
 // carry a sequence number, so every index can read its own file; the field
 // is read again at every generation.
 
-#include "output/NumberedFileName.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "core/files/NumberedFileName.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>

@@ -1,9 +1,9 @@
-#include "panels/TopPanel_cls.h"
+#include "gui/panels/TopPanel_cls.h"
 
-#include "frame/FrameMain_cls.h"
-#include "frame/Ids.h"
-#include "output/SequenceRange.h"
-#include "widgets/FileDialogEX.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/Ids.h"
+#include "core/files/SequenceRange.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

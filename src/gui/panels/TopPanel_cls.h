@@ -3,8 +3,8 @@
 // slider, and the output path pattern with its save dialog. The index fields
 // hold text; every reader parses it at the moment it reads it.
 
-#include "output/NumberedFileName.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "core/files/NumberedFileName.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>

@@ -1,8 +1,8 @@
-#include "widgets/PreviewPanel_cls.h"
+#include "gui/preview/PreviewPanel_cls.h"
 
-#include "frame/Ids.h"
-#include "widgets/PreviewGeometry.h"
-#include "widgets/ShowBitmap_cls.h"
+#include "gui/Ids.h"
+#include "core/view/PreviewGeometry.h"
+#include "gui/preview/ShowBitmap_cls.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>

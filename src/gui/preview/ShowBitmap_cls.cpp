@@ -1,7 +1,7 @@
-#include "widgets/ShowBitmap_cls.h"
+#include "gui/preview/ShowBitmap_cls.h"
 
-#include "frame/Ids.h"
-#include "widgets/PreviewGeometry.h"
+#include "gui/Ids.h"
+#include "core/view/PreviewGeometry.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>

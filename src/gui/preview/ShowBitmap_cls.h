@@ -2,8 +2,8 @@
 // The preview's bitmap view: draws the current image at the chosen zoom with
 // two thin scroll bars of its own along the right and bottom edges.
 
-#include "widgets/PreviewGeometry.h"
-#include "widgets/WidgetCommon_cls.h"
+#include "core/view/PreviewGeometry.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/dc.h>
 #include <wx/image.h>

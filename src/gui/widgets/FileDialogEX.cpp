@@ -1,4 +1,4 @@
-#include "widgets/FileDialogEX.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
 

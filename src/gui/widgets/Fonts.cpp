@@ -1,4 +1,4 @@
-#include "widgets/Fonts.h"
+#include "gui/widgets/Fonts.h"
 
 #include <wx/dcscreen.h>
 #include <wx/fontenum.h>

@@ -1,4 +1,4 @@
-#include "widgets/WidgetCommon_cls.h"
+#include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
 #include <wx/ribbon/toolbar.h>

@@ -1,4 +1,4 @@
-#include "widgets/WidgetEX_cls.h"
+#include "gui/widgets/WidgetEX_cls.h"
 
 void WidgetEX_cls::RouteEvent(wxEvent& event)
 {

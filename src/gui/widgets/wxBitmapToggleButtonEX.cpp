@@ -1,7 +1,7 @@
-#include "widgets/wxBitmapToggleButtonEX.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
 
-#include "app/MyArtProvider.h"
-#include "frame/Ids.h"
+#include "gui/app/MyArtProvider.h"
+#include "gui/Ids.h"
 
 
 wxBitmapToggleButtonEX::wxBitmapToggleButtonEX(wxWindow* parent, wxWindowID, const wxBitmap&, const wxPoint&,

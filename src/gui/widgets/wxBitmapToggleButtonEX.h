@@ -3,7 +3,7 @@
 // click (the link toggle of the image size). The click still travels up to
 // the parent, after the state has flipped.
 
-#include "widgets/WidgetEX_cls.h"
+#include "gui/widgets/WidgetEX_cls.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "widgets/wxSpinCtrlEX.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 wxSpinCtrlEX::wxSpinCtrlEX(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
                            const wxSize& size, long style, int min, int max)

@@ -1,0 +1,10 @@
+#include "core/view/StatusFields.h"
+
+#include <gtest/gtest.h>
+
+TEST(StatusFieldWidth, GrowsInStepsAndVanishesWhenEmpty)
+{
+    const int cases[][2] = {{0, 4}, {-3, 4}, {1, 40}, {16, 40}, {17, 80}, {56, 80}, {57, 120}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusFieldWidth(c[0]), c[1]) << c[0];
+}
