@@ -4,7 +4,7 @@
 #include "FuzzCommon.h"
 
 #include "core/settings/SettingsFile.h"
-#include "core/MainSection.h"
+#include "core/settings/RememberedPaths.h"
 
 #include <wx/strconv.h>
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::filesystem::path output = fuzz::WorkFile("settings.out");
     fuzz::WriteBytes(input, data, size);
 
-    MainSection first;
+    RememberedPaths first;
     if (!LoadSettingsFile(fuzz::ToWx(input), first.section))
     {
         fuzz::Fail("LoadSettingsFile failed on a readable file");
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    MainSection second;
+    RememberedPaths second;
     if (!LoadSettingsFile(fuzz::ToWx(output), second.section))
     {
         fuzz::Fail("the saved settings file cannot be read");

@@ -10,7 +10,7 @@ cat > "$steps" <<STEPS
 set -u
 "$build/tintlathe" >/dev/null 2>&1 &
 app=\$!
-timeout 30 xdotool search --sync --name "Tintlathe ver 1.08" >/dev/null
+timeout 30 xdotool search --sync --name "^Tintlathe ver " >/dev/null
 sleep 2
 import -window root -crop 920x640+0+0 +repage docs/screenshot.png
 kill \$app

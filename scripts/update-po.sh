@@ -17,10 +17,13 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The version as the project() line of CMakeLists.txt gives it.
+version=$(sed -n 's/^project(Tintlathe VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
 # File-only locations keep the catalogues stable when code moves within a file.
 find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort > "$work/files"
 xgettext --language=C++ --keyword=_ --from-code=UTF-8 \
-         --package-name=Tintlathe --package-version=1.08 \
+         --package-name=Tintlathe --package-version="$version" \
          --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
          --files-from="$work/files" -o "$work/Tintlathe.pot"
 

@@ -6,7 +6,7 @@
 #include "imageio/ImageHandlers.h"
 #include "core/files/NumberedFileName.h"
 #include "imageio/SaveImage.h"
-#include "core/files/SequenceRange.h"
+#include "core/sequence/SequenceRange.h"
 #include "core/platform/Platform.h"
 #include "imageio/GenerationInputs.h"
 

@@ -1,6 +1,6 @@
 #include "core/settings/ConfItem.h"
 
-#include "MainSection.h"
+#include "core/settings/RememberedPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 namespace
 {
+
+const std::vector<wxString> allNone = {"None", "None", "None", "None"};
 
 
 wxArrayString Lines(const std::vector<const char*>& texts)
@@ -224,7 +226,7 @@ TEST(ConfItemTest, PlainFormatStillReadsTheSame)
 
 TEST(ConfItemTest, SectionTextOfTheMainWindow)
 {
-    MainSection main;
+    RememberedPaths main;
     EXPECT_EQ(main.section.ToText(),
               "-BeginConfItemclsFrameMain\n"
               "LastOpenedScript=None\n"
@@ -286,7 +288,7 @@ TEST(ConfItemTest, ReadBlock)
     };
     for (const Case& c : cases)
     {
-        MainSection main;
+        RememberedPaths main;
         size_t index = c.start;
         EXPECT_EQ(main.section.ReadBlock(Lines(c.lines), index), c.opened) << c.name;
         EXPECT_EQ(index, c.end) << c.name;

@@ -2,7 +2,7 @@
 
 #include "../TempDir.h"
 
-#include "MainSection.h"
+#include "core/settings/RememberedPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 
 namespace
 {
+
+const std::vector<wxString> allNone = {"None", "None", "None", "None"};
 
 namespace fs = std::filesystem;
 
@@ -86,7 +88,7 @@ protected:
 
 TEST_F(SettingsFileTest, FirstStartWithoutFileWritesSixLines)
 {
-    MainSection main;
+    RememberedPaths main;
     EXPECT_FALSE(LoadSettingsFile(FromPath(file), main.section));
     EXPECT_EQ(main.Values(), allNone);
     EXPECT_TRUE(SaveSettingsFile(FromPath(file), main.section));
@@ -96,7 +98,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutFileWritesSixLines)
 
 TEST_F(SettingsFileTest, MissingFileChangesNothing)
 {
-    MainSection main;
+    RememberedPaths main;
     main.script.value = "/kept";
     EXPECT_FALSE(LoadSettingsFile(FromPath(file), main.section));
     EXPECT_FALSE(LoadSettingsFile(FromPath(dir.path), main.section));
@@ -144,7 +146,7 @@ TEST_F(SettingsFileTest, LoadsFileContents)
     for (const Case& c : cases)
     {
         WriteBytes(file, c.bytes);
-        MainSection main;
+        RememberedPaths main;
         EXPECT_TRUE(LoadSettingsFile(FromPath(file), main.section)) << c.name;
         EXPECT_EQ(main.Values(), c.values) << c.name;
     }
@@ -153,7 +155,7 @@ TEST_F(SettingsFileTest, LoadsFileContents)
 TEST_F(SettingsFileTest, CrLfFileIsRewrittenWithLineFeeds)
 {
     WriteBytes(file, "-BeginConfItemclsFrameMain\r\nLastOpenedScript=/s\r\n-EndConfItem\r\n");
-    MainSection main;
+    RememberedPaths main;
     ASSERT_TRUE(LoadSettingsFile(FromPath(file), main.section));
     EXPECT_TRUE(SaveSettingsFile(FromPath(file), main.section));
     EXPECT_EQ(ReadBytes(file), noneFile);
@@ -162,7 +164,7 @@ TEST_F(SettingsFileTest, CrLfFileIsRewrittenWithLineFeeds)
 TEST_F(SettingsFileTest, SkippedValueIsNotWrittenAndComesBackAsNone)
 {
     WriteBytes(file, someFile);
-    MainSection first;
+    RememberedPaths first;
     ASSERT_TRUE(LoadSettingsFile(FromPath(file), first.section));
     first.table.value = "!!SKIP!!";
     ASSERT_TRUE(SaveSettingsFile(FromPath(file), first.section));
@@ -172,7 +174,7 @@ TEST_F(SettingsFileTest, SkippedValueIsNotWrittenAndComesBackAsNone)
               "LastOpendOutput=/o/b.png\n"
               "LastOpendBaseImage=/b/c.png\n"
               "-EndConfItem\n");
-    MainSection second;
+    RememberedPaths second;
     ASSERT_TRUE(LoadSettingsFile(FromPath(file), second.section));
     EXPECT_EQ(second.Values(), (std::vector<wxString>{"/s/a.txt", "/o/b.png", "/b/c.png", "None"}));
 }
@@ -188,11 +190,11 @@ TEST_F(SettingsFileTest, ValuesSurviveSaveAndLoad)
     };
     for (const wchar_t* value : values)
     {
-        MainSection saved;
+        RememberedPaths saved;
         saved.script.value = value;
         saved.table.value = L"/t/" + std::wstring(value);
         ASSERT_TRUE(SaveSettingsFile(FromPath(file), saved.section)) << wxString(value);
-        MainSection loaded;
+        RememberedPaths loaded;
         ASSERT_TRUE(LoadSettingsFile(FromPath(file), loaded.section));
         EXPECT_EQ(loaded.Values(), saved.Values()) << wxString(value);
     }
@@ -202,7 +204,7 @@ TEST_F(SettingsFileTest, WrittenInTheLocaleEncoding)
 {
     LocaleScope utf8("C.UTF-8");
     ASSERT_TRUE(utf8.active);
-    MainSection main;
+    RememberedPaths main;
     main.script.value = L"/\u00fc";
     ASSERT_TRUE(SaveSettingsFile(FromPath(file), main.section));
     const std::string bytes = ReadBytes(file);
@@ -228,7 +230,7 @@ TEST_F(SettingsFileTest, BytesInvalidInTheLocaleReadAsLatin1)
         LocaleScope scope(c.locale);
         ASSERT_TRUE(scope.active) << c.locale;
         WriteBytes(file, "-BeginConfItemclsFrameMain\nLastOpenedScript=" + c.value + "\nLastOpendTable=/t\n-EndConfItem\n");
-        MainSection main;
+        RememberedPaths main;
         ASSERT_TRUE(LoadSettingsFile(FromPath(file), main.section)) << c.locale;
         EXPECT_EQ(main.script.value, wxString(c.expected)) << c.locale << " " << c.value;
         EXPECT_EQ(main.table.value, "/t") << c.locale;
@@ -251,7 +253,7 @@ TEST_F(SettingsFileTest, UnrepresentableValueLeavesTheOldFile)
         LocaleScope scope(c.locale);
         ASSERT_TRUE(scope.active) << c.locale;
         WriteBytes(file, someFile);
-        MainSection main;
+        RememberedPaths main;
         main.output.value = c.value;
         EXPECT_FALSE(SaveSettingsFile(FromPath(file), main.section)) << c.locale;
         EXPECT_EQ(ReadBytes(file), someFile) << c.locale;
@@ -262,7 +264,7 @@ TEST_F(SettingsFileTest, UnrepresentableValueLeavesTheOldFile)
 TEST_F(SettingsFileTest, ReplacesALongerFileCompletely)
 {
     WriteBytes(file, someFile + std::string(5000, 'x') + "\n");
-    MainSection main;
+    RememberedPaths main;
     ASSERT_TRUE(SaveSettingsFile(FromPath(file), main.section));
     EXPECT_EQ(ReadBytes(file), noneFile);
     EXPECT_EQ(FolderEntries(dir.path), std::vector<std::string>{"TintlatheConfigure.txt"});
@@ -281,7 +283,7 @@ TEST_F(SettingsFileTest, UnwritablePlacesFailWithoutDamage)
         dir.path / "missing" / "TintlatheConfigure.txt",
         folder,
     };
-    MainSection main;
+    RememberedPaths main;
     for (const fs::path& target : targets)
     {
         EXPECT_FALSE(SaveSettingsFile(FromPath(target), main.section)) << target;
@@ -310,7 +312,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderKeepsTheOldFile)
     std::error_code ignored;
     fs::remove(probe, ignored);
 
-    MainSection main;
+    RememberedPaths main;
     const bool saved = SaveSettingsFile(FromPath(target), main.section);
     EXPECT_EQ(saved, writable);
     EXPECT_EQ(ReadBytes(target), writable ? noneFile : someFile);
@@ -323,7 +325,7 @@ TEST_F(SettingsFileTest, NewFileGetsNormalPermissions)
 {
     const mode_t mask = umask(0);
     umask(mask);
-    MainSection main;
+    RememberedPaths main;
     ASSERT_TRUE(SaveSettingsFile(FromPath(file), main.section));
     const fs::perms perms = fs::status(file).permissions();
     EXPECT_EQ(static_cast<unsigned>(perms & fs::perms::all), 0666u & ~static_cast<unsigned>(mask));

@@ -202,7 +202,7 @@ protected:
     }
     wxString& Setting(wxWindowID id) const
     {
-        return id == ID_TABLE_BROWSE ? frame->lastTable.value : frame->lastBaseImage.value;
+        return id == ID_TABLE_BROWSE ? frame->remembered.table.value : frame->remembered.baseImage.value;
     }
     wxWindow* PanelOf(wxWindowID id) const
     {
@@ -359,8 +359,8 @@ TEST_F(InputPanelsDialogFixture, ChosenFileShownRelativeAndRemembered)
         }
     }
     // Both base image slots share one remembered path, apart from the table's.
-    EXPECT_EQ(frame->lastBaseImage.value, folder->Absolute("other/pic7.jpg"));
-    EXPECT_EQ(frame->lastTable.value, folder->Absolute("work/a/b/c/plain.txt"));
+    EXPECT_EQ(frame->remembered.baseImage.value, folder->Absolute("other/pic7.jpg"));
+    EXPECT_EQ(frame->remembered.table.value, folder->Absolute("work/a/b/c/plain.txt"));
 }
 
 TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
@@ -429,13 +429,13 @@ TEST_F(InputPanelsDialogFixture, CancelledOrBusyDialogChangesNothing)
 TEST_F(InputPanelsDialogFixture, QueuedClickOpensTheDialog)
 {
     const wxString chosen = folder->Existing("work/queued/q0000.png");
-    frame->lastBaseImage.value = "None";
+    frame->remembered.baseImage.value = "None";
     PostCommand(baseImages, wxEVT_BUTTON, ID_BASE_IMAGE_BROWSE_1);
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);  // nothing happens during the call
     bool answered = false;
-    wxTEST_DIALOG(answered = PumpUntil([this] { return frame->lastBaseImage.value != "None"; }),
+    wxTEST_DIALOG(answered = PumpUntil([this] { return frame->remembered.baseImage.value != "None"; }),
                   FileDialogAnswer(chosen, wxID_OK));
     EXPECT_TRUE(answered);
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("queued/q%04d.png"));
-    EXPECT_EQ(frame->lastBaseImage.value, chosen);
+    EXPECT_EQ(frame->remembered.baseImage.value, chosen);
 }

@@ -8,6 +8,7 @@
 #include "gui/frame/FrameMain_cls.h"
 
 #include <wx/artprov.h>
+#include <wx/ribbon/toolbar.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,17 @@ protected:
     bool WaitForImage()
     {
         return PumpUntil([this] { return frame->currentImage != nullptr; }, 10000);
+    }
+    // Flips a ribbon toggle tool as a click does: its state, then its event
+    // (whose int is 0x100 when on).
+    void Toggle(int tool, bool on)
+    {
+        for (wxRibbonToolBar* bar : {frame->sequenceToolBar, frame->baseImageToolBar, frame->tableToolBar})
+            if (bar->FindById(tool) != nullptr)
+                bar->ToggleTool(tool, on);
+        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, tool);
+        event.SetInt(on ? 0x100 : 0);
+        frame->ProcessWindowEvent(event);
     }
     void TearDown() override
     {

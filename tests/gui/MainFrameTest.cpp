@@ -1,4 +1,5 @@
 #include "MainFrameFixture.h"
+#include "core/Version.h"
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
@@ -33,7 +34,7 @@
 TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
 {
     Start();
-    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
     EXPECT_TRUE(frame->IsShown());
     ASSERT_EQ(frame->ribbonBar->GetPageCount(), 1u);
     wxRibbonPage* page = frame->ribbonBar->GetPage(0);
@@ -82,7 +83,7 @@ TEST_F(MainFrameFixture, FirstImageComesFromTheInitialScript)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    EXPECT_EQ(frame->previewPanel->bitmapView->image, frame->currentImage);
+    EXPECT_EQ(frame->previewPanel->bitmapView->image, frame->currentImage.get());
     EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
 
     // The same bytes as the engine gives for Samples/Default.txt with the
@@ -128,17 +129,10 @@ TEST_F(MainFrameFixture, InitialScriptIsReadAsScriptsAreOpened)
     EXPECT_EQ(text, "-- first\nreturn 1, 2, 3\n");
 }
 
-TEST_F(MainFrameFixture, MenuItemsQueueTheRibbonClicks)
+TEST_F(MainFrameFixture, MenuItemsRunTheScriptCommands)
 {
     Start();
-    std::vector<int> clicks;
-    // Caught before the commands run: only the routing is under test here.
-    frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) {
-        if (e.GetId() != ID_TOOL_REFRESH)
-            clicks.push_back(e.GetId());
-        else
-            e.Skip();
-    });
+    ASSERT_TRUE(WaitForImage());
     const struct
     {
         int menu;
@@ -146,7 +140,8 @@ TEST_F(MainFrameFixture, MenuItemsQueueTheRibbonClicks)
     } items[] = {{ID_MENU_NEW_SCRIPT, "Ctrl+N"},
                  {ID_MENU_OPEN_SCRIPT, "Ctrl+O"},
                  {ID_MENU_SAVE_SCRIPT, "Ctrl+S"},
-                 {ID_MENU_SAVE_SCRIPT_AS, "Alt+Ctrl+S"}};
+                 {ID_MENU_SAVE_SCRIPT_AS, "Alt+Ctrl+S"},
+                 {ID_SEARCH, "Ctrl+F"}};
     for (const auto& item : items)
     {
         wxMenuItem* menuItem = frame->GetMenuBar()->FindItem(item.menu);
@@ -154,22 +149,37 @@ TEST_F(MainFrameFixture, MenuItemsQueueTheRibbonClicks)
         std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
         ASSERT_TRUE(accel);
         EXPECT_EQ(accel->ToString(), item.accelerator);
-        wxCommandEvent event(wxEVT_MENU, item.menu);
-        frame->ProcessWindowEvent(event);
     }
-    EXPECT_TRUE(clicks.empty());  // queued, not run during the menu command
-    Pump(100);
-    EXPECT_EQ(clicks, (std::vector<int>{ID_TOOL_NEW, ID_TOOL_OPEN, ID_TOOL_SAVE, ID_TOOL_SAVE_AS}));
+    auto menu = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+    };
 
-    std::unique_ptr<wxAcceleratorEntry> search(frame->GetMenuBar()->FindItem(ID_SEARCH)->GetAccel());
-    EXPECT_EQ(search->ToString(), "Ctrl+F");
+    TempDir folder;
+    const wxString path = folder.File("menu.txt");
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    wxTEST_DIALOG(menu(ID_MENU_SAVE_SCRIPT_AS), AnswerFileDialog(path));
+    EXPECT_EQ(FileText(path), "return 1, 2, 3\r\n");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe - menu.txt");
+
+    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    menu(ID_MENU_SAVE_SCRIPT);  // the file is known: no dialog
+    EXPECT_EQ(FileText(path), "return 4, 5, 6\r\n");
+
+    menu(ID_MENU_NEW_SCRIPT);  // saved, so nothing is asked
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
+
+    wxTEST_DIALOG(menu(ID_MENU_OPEN_SCRIPT), AnswerFileDialog(path));
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "return 4, 5, 6");
+    EXPECT_EQ(frame->document.Path(), path);
 }
 
 TEST_F(MainFrameFixture, QuitWritesTheSettingsFileByteForByte)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    frame->lastTable.value = "/data/tables/t.txt";
+    frame->remembered.table.value = "/data/tables/t.txt";
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     frame->ProcessWindowEvent(quit);
     Pump(100);
@@ -211,7 +221,7 @@ TEST_F(MainFrameFixture, QuitWhenTheSettingsCannotBeWrittenKeepsTheOldFileAndSay
     ASSERT_TRUE(wxMkdir(path + wxString::Format(".%lu-0.tmp", wxGetProcessId())));
     Start();
     ASSERT_TRUE(WaitForImage());
-    frame->lastTable.value = "/data/tables/t.txt";
+    frame->remembered.table.value = "/data/tables/t.txt";
     wxString shown;
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(quit), ExpectMessage(&shown));
@@ -244,9 +254,9 @@ TEST_F(MainFrameFixture, SettingsFileIsReadAtStartUp)
                             "-EndConfItem\n"));
     }
     Start();
-    EXPECT_EQ(frame->lastScript.value, "/s/a.txt");
-    EXPECT_EQ(frame->lastOutput.value, "");
-    EXPECT_EQ(frame->lastBaseImage.value, "None");
+    EXPECT_EQ(frame->remembered.script.value, "/s/a.txt");
+    EXPECT_EQ(frame->remembered.output.value, "");
+    EXPECT_EQ(frame->remembered.baseImage.value, "None");
 }
 
 TEST_F(MainFrameFixture, LinkedSizesFollowEachOther)
@@ -287,7 +297,7 @@ TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const wxImage* before = frame->currentImage;
+    const wxImage* before = frame->currentImage.get();
     frame->leftPanel->SetScriptText("while true do end");
     Pump(50);
     // A real key press on the X server while the window blocks.
@@ -295,7 +305,7 @@ TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
     wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
     frame->ProcessWindowEvent(refresh);  // returns only once cancelled
     EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
-    EXPECT_EQ(frame->currentImage, before);
+    EXPECT_EQ(frame->currentImage.get(), before);
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "while true do end");
     Pump(600);  // let the key go up again
 }
@@ -354,9 +364,7 @@ TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
     for (wxWindow* panel : panels)
         EXPECT_FALSE(panel->IsShown());
     auto toggle = [this](int tool, bool on) {
-        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, tool);
-        event.SetInt(on ? 0x100 : 0);
-        frame->ProcessWindowEvent(event);
+        Toggle(tool, on);
         Pump(50);
     };
     for (int tool : tools)

@@ -157,10 +157,10 @@ TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
     EXPECT_FALSE(frame->autoRefresh);
 
     // Off: typing generates nothing.
-    const wxImage* before = frame->currentImage;
+    const wxImage* before = frame->currentImage.get();
     frame->leftPanel->SetScriptText("return 1, 2, 3");
     Pump(900);
-    EXPECT_EQ(frame->currentImage, before);
+    EXPECT_EQ(frame->currentImage.get(), before);
 
     item->Check(true);
     wxCommandEvent toggle(wxEVT_MENU, ID_MENU_AUTO_REFRESH);
@@ -168,7 +168,7 @@ TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
     frame->ProcessWindowEvent(toggle);
     ASSERT_TRUE(frame->autoRefresh);
     frame->leftPanel->SetScriptText("return 4, 5, 6");
-    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage != before; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage.get() != before; }, 5000));
     EXPECT_EQ(frame->currentImage->GetRed(0, 0), 4);
 }
 
@@ -176,13 +176,13 @@ TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges
 {
     frame->autoRefresh = true;
     frame->autoRefreshTimeLimitMs = 200;
-    const wxImage* before = frame->currentImage;
+    const wxImage* before = frame->currentImage.get();
     frame->leftPanel->SetScriptText("while true do end");
     frame->autoRefreshTimer.Stop();
     FireAutoRefreshTimer();  // returns once the time limit stopped it
     EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
     EXPECT_TRUE(Field(kStatusNote).StartsWith("Auto refresh stopped the script")) << Field(kStatusNote);
-    EXPECT_EQ(frame->currentImage, before);
+    EXPECT_EQ(frame->currentImage.get(), before);
 
     // The same text is not run again.
     frame->leftPanel->messageBox->SetValue("untouched");
@@ -203,7 +203,7 @@ TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges
     frame->Enable();
     EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
     FireAutoRefreshTimer();
-    ASSERT_NE(frame->currentImage, before);
+    ASSERT_NE(frame->currentImage.get(), before);
     EXPECT_EQ(frame->currentImage->GetRed(0, 0), 9);
 }
 

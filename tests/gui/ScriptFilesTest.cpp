@@ -1,4 +1,5 @@
 #include "MainFrameFixture.h"
+#include "core/Version.h"
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/widgets/FileDialogEX.h"
@@ -53,18 +54,18 @@ TEST_F(ScriptFiles, SaveOfANewScriptAsksForANameAndCancelKeepsItNew)
             Pump(100);  // Save queues Save As
         },
         AnswerFileDialog(wxEmptyString, wxID_CANCEL));
-    EXPECT_TRUE(frame->scriptPath.empty());
-    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_TRUE(frame->document.Path().empty());
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 }
 
 TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
 {
     WriteBytes(files.File("two.txt").ToStdString(), "a\r\nb\r\n\r\n");
     Open(files.File("two.txt"));
-    EXPECT_EQ(frame->scriptText, "a\nb\n");
+    EXPECT_FALSE(frame->IsScriptModified());  // what the editor shows counts as saved
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "a\nb");
-    EXPECT_EQ(frame->scriptPath, files.File("two.txt"));
-    EXPECT_EQ(frame->lastScript.value, files.File("two.txt"));
+    EXPECT_EQ(frame->document.Path(), files.File("two.txt"));
+    EXPECT_EQ(frame->remembered.script.value, files.File("two.txt"));
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - two.txt");
     EXPECT_EQ(generations, 0);
     Pump(100);
@@ -74,8 +75,8 @@ TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
     Click(ID_TOOL_NEW);
     Pump(100);
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
-    EXPECT_TRUE(frame->scriptPath.empty());
-    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_TRUE(frame->document.Path().empty());
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
     EXPECT_EQ(generations, 1);
 }
 
@@ -103,7 +104,7 @@ TEST_F(ScriptFiles, ScriptsAreWrittenByteForByte)
         EXPECT_EQ(frame->GetTitle(), "Tintlathe - " + wxFileName(out).GetFullName());
     }
     // Saving never changes the remembered last opened script.
-    EXPECT_EQ(frame->lastScript.value, files.File("in3.txt"));
+    EXPECT_EQ(frame->remembered.script.value, files.File("in3.txt"));
     ASSERT_TRUE(frame->SaveScriptTo(files.File("wave")));
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - wave");
 }
@@ -121,7 +122,7 @@ TEST_F(ScriptFiles, FailedSaveIsReportedAndChangesNothing)
         EXPECT_FALSE(frame->SaveScriptTo(target));
         EXPECT_NE(frame->leftPanel->messageBox->GetValue().find(target), wxString::npos)
             << frame->leftPanel->messageBox->GetValue();
-        EXPECT_EQ(frame->scriptPath, files.File("kept.txt"));
+        EXPECT_EQ(frame->document.Path(), files.File("kept.txt"));
         EXPECT_EQ(frame->GetTitle(), "*Tintlathe - kept.txt");  // still unsaved
     }
     EXPECT_EQ(FileText(files.File("kept.txt")), "return 1, 2, 3\r\n");
@@ -132,7 +133,7 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
     const wxString original = frame->leftPanel->GetScriptText();
     frame->leftPanel->SetScriptText("return 9, 9, 9");
     Pump(50);
-    EXPECT_EQ(frame->GetTitle(), "*Tintlathe ver 1.08");
+    EXPECT_EQ(frame->GetTitle(), "*Tintlathe ver " TINTLATHE_VERSION);
 
     // Cancel keeps everything.
     wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxCANCEL));
@@ -151,7 +152,7 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
                   AnswerFileDialog(files.File("kept.txt")));
     EXPECT_EQ(FileText(files.File("kept.txt")), "return 9, 9, 9\r\n");
     EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
-    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 
     // No throws the changes away.
     frame->leftPanel->SetScriptText(original);
@@ -161,5 +162,5 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
 
     // Nothing to lose: no question.
     Click(ID_TOOL_NEW);
-    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver 1.08");
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 }

@@ -1,7 +1,7 @@
 #include "imageio/ImageTestUtil.h"
 #include "MainFrameFixture.h"
 #include "gui/Ids.h"
-#include "core/files/SequenceRange.h"
+#include "core/sequence/SequenceRange.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
@@ -34,19 +34,11 @@ protected:
         frame->leftPanel->heightSpin->SetValue(24);
     }
 
-    void Toggle(bool on)
-    {
-        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_SEQUENCE);
-        event.SetInt(on ? 0x100 : 0);
-        frame->sequenceToolBar->ToggleTool(ID_TOOL_SEQUENCE, on);
-        frame->ProcessWindowEvent(event);
-    }
-
     // Runs a whole sequence and waits for its last save.
     bool RunSequence(int milliseconds = 20000)
     {
-        Toggle(true);
-        const bool ended = PumpUntil([this] { return !frame->sequenceActive; }, milliseconds);
+        Toggle(ID_TOOL_SEQUENCE, true);
+        const bool ended = PumpUntil([this] { return !frame->sequence.IsActive(); }, milliseconds);
         frame->imageSaver.WaitUntilReady();
         Pump(100);
         return ended;
@@ -122,13 +114,13 @@ TEST_F(Sequences, UncheckingStopsAfterTheFrameInProgress)
 {
     frame->leftPanel->SetScriptText("return 1, 2, 3");
     frame->topPanel->outputText->SetValue(output.File("run0000.png"));
-    Toggle(true);
+    Toggle(ID_TOOL_SEQUENCE, true);
     ASSERT_TRUE(PumpUntil([this] { return Files().size() >= 2; }, 20000));
-    Toggle(false);
+    Toggle(ID_TOOL_SEQUENCE, false);
     const wxString index = frame->topPanel->currentText->GetValue();
     Pump(300);
     frame->imageSaver.WaitUntilReady();
-    EXPECT_FALSE(frame->sequenceActive);
+    EXPECT_FALSE(frame->sequence.IsActive());
     EXPECT_EQ(frame->topPanel->currentText->GetValue(), index);
     EXPECT_EQ(Files().size(), static_cast<size_t>(ParseIndex(index)));
 }
@@ -172,12 +164,12 @@ TEST_F(Sequences, NameWithoutANumberIsWarnedAboutOnce)
     frame->leftPanel->SetScriptText("return 1, 2, 3");
     frame->topPanel->maxText->SetValue("3");
     frame->topPanel->outputText->SetValue(output.File("same.png"));
-    Toggle(true);
+    Toggle(ID_TOOL_SEQUENCE, true);
     ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
     const wxString message = frame->leftPanel->messageBox->GetValue();
     EXPECT_NE(message.find("has no number"), wxString::npos) << message;
     EXPECT_EQ(message.Freq('\n'), 1);
-    ASSERT_TRUE(PumpUntil([this] { return !frame->sequenceActive; }, 20000));
+    ASSERT_TRUE(PumpUntil([this] { return !frame->sequence.IsActive(); }, 20000));
     frame->imageSaver.WaitUntilReady();
     EXPECT_EQ(Files(), Strings({"same.png"}));
 }
@@ -185,8 +177,7 @@ TEST_F(Sequences, NameWithoutANumberIsWarnedAboutOnce)
 TEST_F(Sequences, SaveImageCommand)
 {
     // A dialog shown here would fail the test: there is nothing to save yet.
-    delete frame->currentImage;
-    frame->currentImage = nullptr;
+    frame->currentImage.reset();
     frame->previewPanel->bitmapView->image = nullptr;
     wxCommandEvent save(wxEVT_BUTTON, ID_SAVE_IMAGE);
     {
@@ -248,10 +239,10 @@ TEST_F(Sequences, OutputFolderRemovedMidwayStopsTheSequence)
     ASSERT_TRUE(wxMkdir(output.File("frames")));
     const wxString folder = output.File("frames");
     frame->topPanel->outputText->SetValue(folder + "/f0000.png");
-    Toggle(true);
+    Toggle(ID_TOOL_SEQUENCE, true);
     ASSERT_TRUE(PumpUntil([&] { return wxFileExists(folder + "/f0002.png"); }, 20000));
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    ASSERT_TRUE(PumpUntil([this] { return !frame->sequenceActive; }, 20000));
+    ASSERT_TRUE(PumpUntil([this] { return !frame->sequence.IsActive(); }, 20000));
     frame->imageSaver.WaitUntilReady();
     Pump(200);
     const wxString message = frame->leftPanel->messageBox->GetValue();

@@ -5,7 +5,7 @@
 #include "imageio/ImageTestUtil.h"
 #include "MainFrameFixture.h"
 #include "gui/Ids.h"
-#include "core/files/SequenceRange.h"
+#include "core/sequence/SequenceRange.h"
 #include "imageio/ImageCache.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
@@ -76,14 +76,6 @@ protected:
 
     wxString BaseName(int index) const { return bases.File(wxString::Format("base%04d.png", index)); }
 
-    void Toggle(bool on)
-    {
-        wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_SEQUENCE);
-        event.SetInt(on ? 0x100 : 0);
-        frame->sequenceToolBar->ToggleTool(ID_TOOL_SEQUENCE, on);
-        frame->ProcessWindowEvent(event);
-    }
-
     void Mouse(wxEventType type, const wxPoint& at, bool leftDown)
     {
         ShowBitmap_cls* view = frame->previewPanel->bitmapView;
@@ -145,7 +137,7 @@ protected:
 
 TEST_F(Soak, LongSequenceWhileClickingThePreview)
 {
-    Toggle(true);
+    Toggle(ID_TOOL_SEQUENCE, true);
     uint64_t residentWarm = 0;
     int interactions = 0;
     int32_t firstRoundAt = -1;
@@ -153,7 +145,7 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
     int lastRound = -1;
     wxString lastZoom;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (frame->sequenceActive && std::chrono::steady_clock::now() < end)
+    while (frame->sequence.IsActive() && std::chrono::steady_clock::now() < end)
     {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
@@ -162,7 +154,7 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
         if (residentWarm == 0 && index >= kWarmFrames)
             residentWarm = ResidentMemoryBytes();
         // Every few frames while the sequence runs.
-        if (!frame->sequenceActive || index / 4 == lastRound)
+        if (!frame->sequence.IsActive() || index / 4 == lastRound)
             continue;
         lastRound = index / 4;
         ClickPreview(lastRound);
@@ -173,7 +165,7 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
             firstRoundAt = index;
         lastRoundAt = index;
     }
-    ASSERT_FALSE(frame->sequenceActive) << "still running at index " << frame->topPanel->GetCurrentIndex();
+    ASSERT_FALSE(frame->sequence.IsActive()) << "still running at index " << frame->topPanel->GetCurrentIndex();
     frame->imageSaver.WaitUntilReady();
     Pump(300);  // the closing generation of index 0
     const uint64_t residentEnd = ResidentMemoryBytes();

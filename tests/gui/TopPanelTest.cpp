@@ -319,7 +319,7 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
 {
     ASSERT_NE(panel, nullptr);
     TempDir previous;
-    mainFrame->lastOutput.value = previous.File("prev0009.png");
+    mainFrame->remembered.output.value = previous.File("prev0009.png");
     const wxString chosen = Native(Native(wxGetCwd(), "Renders"), "shot0001.png");
 
     SeenDialog seen;
@@ -328,12 +328,12 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click), ExpectSaveDialog(&seen, chosen));
     EXPECT_EQ(seen.directory, previous.Path());
     EXPECT_EQ(seen.filename, "prev0009.png");
-    EXPECT_EQ(mainFrame->lastOutput.value, chosen);  // absolute
+    EXPECT_EQ(mainFrame->remembered.output.value, chosen);  // absolute
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "shot%04d.png"));
 
     // Cancelled: the setting keeps the last confirmed path.
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click),
                   ExpectSaveDialog(&seen, previous.File("no.png"), wxID_CANCEL));
-    EXPECT_EQ(mainFrame->lastOutput.value, chosen);
+    EXPECT_EQ(mainFrame->remembered.output.value, chosen);
     EXPECT_EQ(seen.directory, Native(wxGetCwd(), "Renders"));
 }

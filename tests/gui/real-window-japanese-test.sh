@@ -35,7 +35,7 @@ unset LC_ALL LC_MESSAGES LANGUAGE
 export LANG=ja_JP.UTF-8
 "$BIN" >"$WORK/app.log" 2>&1 &
 app=$!
-wid=$(timeout 30 xdotool search --sync --name "Tintlathe ver 1.08" | head -n 1)
+wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$wid"

@@ -22,7 +22,7 @@ set -u
 cd "$ROOT"
 "$PROGRAM" >"$WORK/app.log" 2>&1 &
 app=$!
-wid=$(timeout 30 xdotool search --sync --name "Tintlathe ver 1.08" | head -n 1)
+wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
 sleep 1.5
 # The window sits at (0, 0): no window manager runs here. Ribbon tool 6028

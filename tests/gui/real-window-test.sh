@@ -20,7 +20,7 @@ set -u
 cd "$ROOT"
 "$BIN" >"$WORK/app.log" 2>&1 &
 app=$!
-wid=$(timeout 30 xdotool search --sync --name "Tintlathe ver 1.08" | head -n 1)
+wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
 sleep 2   # the first image is generated once the event loop runs
 import -window root "$WORK/shot.png"

@@ -1,5 +1,7 @@
 #include "gui/app/AppContext.h"
 
+#include "core/Version.h"
+
 #include "gui/app/MyArtProvider.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/frame/FrameMain_cls.h"
@@ -20,7 +22,7 @@ AppContext::AppContext(const wxString& settingsFolder)
     programFolder = settingsFolder.empty()
                         ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME)
                         : settingsFolder;
-    mainFrame = new FrameMain_cls("Tintlathe ver 1.08", this);
+    mainFrame = new FrameMain_cls("Tintlathe ver " TINTLATHE_VERSION, SettingsPath());
     LoadSettings(SettingsPath());
     mainFrame->Show();
 }
@@ -32,10 +34,10 @@ wxString AppContext::SettingsPath() const
 
 void AppContext::LoadSettings(const wxString& path)
 {
-    LoadSettingsFile(path, mainFrame->settingsSection);
+    LoadSettingsFile(path, mainFrame->remembered.section);
 }
 
 bool AppContext::SaveSettings()
 {
-    return SaveSettingsFile(SettingsPath(), mainFrame->settingsSection);
+    return SaveSettingsFile(SettingsPath(), mainFrame->remembered.section);
 }

@@ -1,8 +1,8 @@
 #include "gui/frame/FrameMain_cls.h"
 
-#include "gui/app/AppContext.h"
 #include "gui/app/MyArtProvider.h"
 #include "core/files/TextDecoding.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
@@ -47,10 +47,10 @@ const char kBuiltInScript[] = "-- predefined values\n"
 // clang-format off
 wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(wxID_ABOUT, FrameMain_cls::OnAbout)
-    EVT_MENU(ID_MENU_OPEN_SCRIPT, FrameMain_cls::OnMenuToRibbon)
-    EVT_MENU(ID_MENU_NEW_SCRIPT, FrameMain_cls::OnMenuToRibbon)
-    EVT_MENU(ID_MENU_SAVE_SCRIPT, FrameMain_cls::OnMenuToRibbon)
-    EVT_MENU(ID_MENU_SAVE_SCRIPT_AS, FrameMain_cls::OnMenuToRibbon)
+    EVT_MENU(ID_MENU_OPEN_SCRIPT, FrameMain_cls::OnScriptCommand)
+    EVT_MENU(ID_MENU_NEW_SCRIPT, FrameMain_cls::OnScriptCommand)
+    EVT_MENU(ID_MENU_SAVE_SCRIPT, FrameMain_cls::OnScriptCommand)
+    EVT_MENU(ID_MENU_SAVE_SCRIPT_AS, FrameMain_cls::OnScriptCommand)
     EVT_MENU(ID_REPAINT_PREVIEW, FrameMain_cls::OnRepaintPreview)
     EVT_MENU(ID_SEARCH, FrameMain_cls::OnSearch)
     EVT_MENU(wxID_UNDO, FrameMain_cls::OnUndo)
@@ -64,11 +64,11 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_BUTTON(ID_SAVE_IMAGE, FrameMain_cls::OnSaveImage)
     EVT_SPINCTRL(ID_WIDTH_SPIN, FrameMain_cls::OnSizeSpin)
     EVT_SPINCTRL(ID_HEIGHT_SPIN, FrameMain_cls::OnSizeSpin)
-    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_OPEN, FrameMain_cls::OpenScript)
-    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_NEW, FrameMain_cls::NewScript)
-    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SAVE, FrameMain_cls::SaveScript)
-    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SAVE_AS, FrameMain_cls::SaveScriptAs)
-    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_REFRESH, FrameMain_cls::GenerateImage)
+    EVT_COMMAND(ID_TOOL_OPEN, wxEVT_RIBBONTOOLBAR_CLICKED, FrameMain_cls::OnScriptCommand)
+    EVT_COMMAND(ID_TOOL_NEW, wxEVT_RIBBONTOOLBAR_CLICKED, FrameMain_cls::OnScriptCommand)
+    EVT_COMMAND(ID_TOOL_SAVE, wxEVT_RIBBONTOOLBAR_CLICKED, FrameMain_cls::OnScriptCommand)
+    EVT_COMMAND(ID_TOOL_SAVE_AS, wxEVT_RIBBONTOOLBAR_CLICKED, FrameMain_cls::OnScriptCommand)
+    EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_REFRESH, FrameMain_cls::OnRefreshTool)
     EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_TOP_PANEL, FrameMain_cls::OnPanelToggle)
     EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_SEQUENCE, FrameMain_cls::OnSequenceToggle)
     EVT_RIBBONTOOLBAR_CLICKED(ID_TOOL_BASE_IMAGE_PANEL, FrameMain_cls::OnPanelToggle)
@@ -79,13 +79,10 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
+FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFilePath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(920, 640), wxDEFAULT_FRAME_STYLE, "frame"),
-      appContext(context), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER)
+      settingsPath(settingsFilePath), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER)
 {
-    settingsSection.name = "clsFrameMain";
-    settingsSection.applyDefaults = true;
-
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
     topPanel = new TopPanel_cls(this, this);
@@ -97,9 +94,6 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 
     auto* vertical = new wxBoxSizer(wxVERTICAL);
     auto* horizontal = new wxBoxSizer(wxHORIZONTAL);
-
-    // Before the left panel, which copies it into its editor.
-    scriptText = InitialScriptText();
 
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
     splitter->SetSashGravity(0.0);
@@ -123,12 +117,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 
     // Queued: the first image is made once the event loop runs, after the
     // settings are read and the window is shown.
-    PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
-
-    settingsSection.Register(&lastScript, "LastOpenedScript=", "None");
-    settingsSection.Register(&lastOutput, "LastOpendOutput=", "None");
-    settingsSection.Register(&lastBaseImage, "LastOpendBaseImage=", "None");
-    settingsSection.Register(&lastTable, "LastOpendTable=", "None");
+    RequestGeneration(GenerationReason::Startup);
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     MarkScriptSaved();
@@ -136,7 +125,6 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 
 FrameMain_cls::~FrameMain_cls()
 {
-    delete currentImage;
     delete theFileDialog;
     theFileDialog = nullptr;
 }
@@ -252,28 +240,6 @@ wxString FrameMain_cls::InitialScriptText()
     return kBuiltInScript;
 }
 
-void FrameMain_cls::OnMenuToRibbon(wxCommandEvent& event)
-{
-    // A menu item, its accelerator and the ribbon tool run one handler.
-    switch (event.GetId())
-    {
-    case ID_MENU_OPEN_SCRIPT:
-        PostRibbonClick(this, ID_TOOL_OPEN, wxEmptyString);
-        break;
-    case ID_MENU_NEW_SCRIPT:
-        PostRibbonClick(this, ID_TOOL_NEW, wxEmptyString);
-        break;
-    case ID_MENU_SAVE_SCRIPT:
-        PostRibbonClick(this, ID_TOOL_SAVE, wxEmptyString);
-        break;
-    case ID_MENU_SAVE_SCRIPT_AS:
-        PostRibbonClick(this, ID_TOOL_SAVE_AS, wxEmptyString);
-        break;
-    default:
-        break;
-    }
-}
-
 void FrameMain_cls::OnRepaintPreview(wxCommandEvent&)
 {
     previewPanel->bitmapView->Refresh(true);
@@ -298,13 +264,13 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 {
     if (!ConfirmDiscard())
         return;
-    if (!appContext->SaveSettings())
+    if (!SaveSettingsFile(settingsPath, remembered.section))
     {
         // The old file stays as it was; say so rather than quit as if saved.
         wxMessageDialog warning(this,
                                 wxString::Format(_("The settings could not be written to \"%s\". The file keeps "
                                                    "what it held before."),
-                                                 appContext->SettingsPath()),
+                                                 settingsPath),
                                 _("Settings not saved"), wxOK | wxICON_WARNING);
         warning.ShowModal();
     }
@@ -334,10 +300,21 @@ void FrameMain_cls::OnPanelToggle(wxRibbonToolBarEvent& event)
 
 void FrameMain_cls::OnOpenInput(wxRibbonToolBarEvent& event)
 {
-    if (event.GetId() == ID_TOOL_OPEN_TABLE)
+    // The panel's own browse button does the work.
+    switch (event.GetId())
+    {
+    case ID_TOOL_OPEN_TABLE:
         PostCommand(tablePanel, wxEVT_BUTTON, ID_TABLE_BROWSE);
-    else
-        PostCommand(baseImagePanel, wxEVT_BUTTON, event.GetId() - 21);
+        break;
+    case ID_TOOL_OPEN_BASE_IMAGE_0:
+        PostCommand(baseImagePanel, wxEVT_BUTTON, ID_BASE_IMAGE_BROWSE_0);
+        break;
+    case ID_TOOL_OPEN_BASE_IMAGE_1:
+        PostCommand(baseImagePanel, wxEVT_BUTTON, ID_BASE_IMAGE_BROWSE_1);
+        break;
+    default:
+        break;
+    }
 }
 
 void FrameMain_cls::OnSizeSpin(wxSpinEvent& event)

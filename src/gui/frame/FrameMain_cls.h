@@ -3,11 +3,13 @@
 // script text and path, current image, base images, table, the remembered
 // paths. Every command arrives through the static event table.
 
-#include "core/settings/ConfItem.h"
+#include "core/files/ScriptDocument.h"
+#include "core/sequence/SequenceRunner.h"
+#include "core/settings/RememberedPaths.h"
 #include "core/view/StatusFields.h"
-#include "imageio/SaveImage.h"
-#include "imageio/GenerationInputs.h"
 #include "gui/widgets/WidgetCommon_cls.h"
+#include "imageio/GenerationInputs.h"
+#include "imageio/SaveImage.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -18,8 +20,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
-class AppContext;
 class LeftPanel_cls;
 class PanelBaseImage_cls;
 class PanelTable_cls;
@@ -28,14 +30,26 @@ class TopPanel_cls;
 class wxSpinEvent;
 struct ScriptProblem;
 
+// Why a generation runs. Only an automatic refresh is time-limited, and only
+// sequence frames are saved; the rest is for the reader of a trace.
+enum class GenerationReason : int
+{
+    Command = 0,    // the refresh tool, the Generate menu item, F5
+    Startup,        // the first image once the window is up
+    ScriptOpened,
+    SequenceFrame,  // the next frame of a running sequence
+    SequenceEnd,    // the image for index 0 after the last frame
+    AutoRefresh,    // typing stopped with Auto Refresh on
+};
+
 class FrameMain_cls : public wxFrame, public WidgetCommon_cls
 {
 public:
-    FrameMain_cls(const wxString& title, AppContext* context);
+    // Quit writes the remembered paths to settingsPath.
+    FrameMain_cls(const wxString& title, const wxString& settingsPath);
     ~FrameMain_cls() override;
 
-    // "Tintlathe ver 1.08" for a new script, else "Tintlathe - name.ext";
-    // a leading "*" while the script has unsaved changes.
+    // The document's title for the editor's text.
     void UpdateTitle();
     // Whether the editor holds changes that were never saved.
     bool IsScriptModified() const;
@@ -52,7 +66,14 @@ public:
     void SetStatusField(StatusField field, const wxString& text);
     wxString GetStatusField(StatusField field) const;
 
-    AppContext* appContext;
+    // The one way into a generation: reads the panels, renders (Escape
+    // cancels), shows the result and moves a running sequence on.
+    void Generate(GenerationReason reason);
+    // Queues a generation as a click of the refresh tool, so it runs once
+    // the events already waiting have been handled.
+    void RequestGeneration(GenerationReason reason);
+
+    const wxString settingsPath;
     wxSplitterWindow* splitter = nullptr;
     wxRibbonBar* ribbonBar = nullptr;
     wxRibbonToolBar* sequenceToolBar = nullptr;
@@ -64,16 +85,12 @@ public:
     PanelTable_cls* tablePanel = nullptr;
     PreviewPanel_cls* previewPanel = nullptr;
     ImageSaver imageSaver;  // owns the save-ready byte
-    wxImage* currentImage = nullptr;
-    wxString scriptPath;
-    wxString scriptText;
+    // The last generated image; the preview points at it.
+    std::unique_ptr<wxImage> currentImage;
+    ScriptDocument document;
     GenerationInputs generationInputs;  // base image slots and table data
-    bool sequenceActive = false;
-    ConfItemList_cls settingsSection;
-    ConfItemSTR_cls lastScript;
-    ConfItemSTR_cls lastOutput;
-    ConfItemSTR_cls lastBaseImage;
-    ConfItemSTR_cls lastTable;
+    SequenceRunner sequence;
+    RememberedPaths remembered;  // the settings file's section
 
     // Set by Escape during a generation; read by the engine.
     std::atomic<bool> cancelGeneration{false};
@@ -95,8 +112,10 @@ private:
     bool ShowResult(RenderResult& result);
     // Checks the Escape key while a generation blocks the window.
     void PollEscape();
+    // Saves the frame just shown and moves the index on.
     void AdvanceSequence(int32_t seqIndex);
     void StartSequence();
+    // Ends the run and puts the toggle back.
     void StopSequence();
     // Reports a finished save that failed; false then (and a running
     // sequence stops).
@@ -105,10 +124,14 @@ private:
     bool ConfirmDiscard();
     void MarkScriptSaved();
 
-    void NewScript(wxRibbonToolBarEvent& event);
-    void OpenScript(wxRibbonToolBarEvent& event);
-    void SaveScript(wxRibbonToolBarEvent& event);
-    void SaveScriptAs(wxRibbonToolBarEvent& event);
+    void NewScript();
+    void OpenScript();
+    void SaveScript();
+    void SaveScriptAs();
+    // Asks for a file name and saves there; false when cancelled or failed.
+    bool AskAndSaveScript();
+    // The menu item and the ribbon tool of a script command run it alike.
+    void OnScriptCommand(wxCommandEvent& event);
     void OnEditorChanged(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -118,14 +141,13 @@ private:
     void OnOpenInput(wxRibbonToolBarEvent& event);
 
     void OnAbout(wxCommandEvent& event);
-    void OnMenuToRibbon(wxCommandEvent& event);
     void OnRepaintPreview(wxCommandEvent& event);
     void OnSearch(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnSizeSpin(wxSpinEvent& event);
-    void GenerateImage(wxRibbonToolBarEvent& event);
+    void OnRefreshTool(wxRibbonToolBarEvent& event);
     void OnGenerateMenu(wxCommandEvent& event);
     void OnAutoRefreshMenu(wxCommandEvent& event);
     void OnAutoRefreshTimer(wxTimerEvent& event);
@@ -135,14 +157,10 @@ private:
                           bool timedOut);
     void ShowInputsStatus(float nt);
 
-    // The editor text as last opened or saved, to tell unsaved changes.
-    wxString savedScriptText;
-    // Appended to the message box while a sequence runs (a warning).
-    wxString sequenceNote;
+    // The script text of the last generation.
+    wxString generatedScript;
     // A failed image write, shown again below the next generation's messages.
     wxString saveFailureNote;
-    // Index of the frame the last save wrote, -1 for a single image.
-    int32_t savingIndex = -1;
     bool saveUnreported = false;
     // A script that was cancelled or ran out of time: auto refresh leaves it
     // alone until its text changes.

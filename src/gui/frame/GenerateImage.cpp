@@ -1,8 +1,11 @@
 // The window side of a generation: read the inputs, run the engine while the
-// window blocks (Escape cancels), show the result.
+// window blocks (Escape cancels), show the result. Every path into a
+// generation (the tool, F5, opening a script, start-up, a sequence, auto
+// refresh) ends in Generate.
 
-#include "gui/frame/FrameMain_cls.h"
 #include "core/engine/ScriptDiagnostics.h"
+#include "gui/Ids.h"
+#include "gui/frame/FrameMain_cls.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
@@ -13,13 +16,30 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
+void FrameMain_cls::RequestGeneration(GenerationReason reason)
 {
-    scriptText = leftPanel->GetScriptText();
+    wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH, nullptr);
+    event.SetInt(static_cast<int>(reason));
+    event.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(event);
+}
+
+void FrameMain_cls::OnRefreshTool(wxRibbonToolBarEvent& event)
+{
+    // A click on the tool itself carries no reason.
+    const int reason = event.GetInt();
+    Generate(reason > static_cast<int>(GenerationReason::Command) && reason <= static_cast<int>(GenerationReason::AutoRefresh)
+                 ? static_cast<GenerationReason>(reason)
+                 : GenerationReason::Command);
+}
+
+void FrameMain_cls::Generate(GenerationReason reason)
+{
+    generatedScript = leftPanel->GetScriptText();
     const int32_t seqIndex = topPanel->GetCurrentIndex();
 
     GenerationSettings settings;
-    settings.scriptText = scriptText;
+    settings.scriptText = generatedScript;
     settings.width = leftPanel->GetImageWidth();
     settings.height = leftPanel->GetImageHeight();
     settings.seqIndex = seqIndex;
@@ -32,11 +52,11 @@ void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
     // The compiler's own message, before any worker starts; the generation
     // still runs so that the message box reads as it always has.
     ScriptProblem compileProblem;
-    const bool compiles = CheckScriptCompiles(scriptText, compileProblem);
+    const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
 
     wxStopWatch watch;
     bool timedOut = false;
-    const bool limited = autoRefreshRunning;
+    const bool limited = reason == GenerationReason::AutoRefresh;
     settings.onWait = [this, &watch, &timedOut, limited] {
         PollEscape();
         if (limited && watch.Time() > autoRefreshTimeLimitMs)
@@ -54,7 +74,7 @@ void FrameMain_cls::GenerateImage(wxRibbonToolBarEvent&)
     ShowInputsStatus(settings.nt);
     if (shown)
         AdvanceSequence(seqIndex);
-    else if (sequenceActive)
+    else if (sequence.IsActive())
         StopSequence();  // nothing new to save: Escape, or no memory
 }
 
@@ -73,7 +93,7 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
         return false;
     }
     wxString message = result.messageText;
-    for (wxString* note : {&sequenceNote, &saveFailureNote})
+    for (const wxString* note : {&sequence.Note(), static_cast<const wxString*>(&saveFailureNote)})
         if (!note->empty())
             message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
     saveFailureNote.clear();
@@ -81,12 +101,11 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
     if (!result.pixels.data)
         return false;  // too large to allocate: the message says so, the old image stays
 
-    delete currentImage;
     const int width = result.pixels.width;
     const int height = result.pixels.height;
     // Takes the buffer over without a copy and frees it.
-    currentImage = new wxImage(width, height, result.pixels.data.release(), false);
-    previewPanel->bitmapView->image = currentImage;
+    currentImage = std::make_unique<wxImage>(width, height, result.pixels.data.release(), false);
+    previewPanel->bitmapView->image = currentImage.get();
     previewPanel->bitmapView->Refresh(true);
     leftPanel->messageBox->Refresh(true);
     return true;

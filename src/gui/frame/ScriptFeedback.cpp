@@ -15,14 +15,14 @@
 void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptProblem* compileProblem,
                                      long elapsedMs, bool timedOut)
 {
-    const bool wholeImage = IsWholeImageScript(scriptText);
+    const bool wholeImage = IsWholeImageScript(generatedScript);
     SetStatusField(kStatusMode, wholeImage ? _("whole-image") : _("per-pixel"));
     SetStatusField(kStatusTime, wxString::Format(_("%ld ms"), elapsedMs));
 
     if (result.cancelled)
     {
         // The image and the script stay; automatic runs leave this text alone.
-        stoppedScriptText = scriptText;
+        stoppedScriptText = generatedScript;
         hasStoppedScript = true;
         SetStatusField(kStatusNote, timedOut ? wxString::Format(_("Auto refresh stopped the script after %ld ms; "
                                                                   "press F5 to run it in full."),
@@ -32,7 +32,7 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptPro
     }
     hasStoppedScript = false;
 
-    if (currentImage != nullptr && currentImage->IsOk())
+    if (currentImage && currentImage->IsOk())
         SetStatusField(kStatusSize, wxString::Format("%d x %d", currentImage->GetWidth(), currentImage->GetHeight()));
     if (result.pixels.width > 0)  // an image came back, errors or not
         SetStatusField(kStatusWrapped,
@@ -47,7 +47,7 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptPro
     }
     else if (result.scriptError)
     {
-        problem = LocateScriptError(result.firstError, IsWholeImageScript(scriptText), scriptText);
+        problem = LocateScriptError(result.firstError, IsWholeImageScript(generatedScript), generatedScript);
         note = FormatScriptProblem(problem);
         if (result.errorX >= 0)
             note += wxString::Format(_(" at pixel (%d, %d)"), result.errorX, result.errorY);
@@ -77,7 +77,7 @@ void FrameMain_cls::ShowInputsStatus(float nt)
 
 void FrameMain_cls::OnGenerateMenu(wxCommandEvent&)
 {
-    PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+    RequestGeneration(GenerationReason::Command);
 }
 
 void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)
@@ -91,12 +91,11 @@ void FrameMain_cls::OnAutoRefreshTimer(wxTimerEvent&)
 {
     // A sequence makes its own generations; a modal dialog disables the
     // window and must not see one start beneath it.
-    if (!autoRefresh || sequenceActive || !IsEnabled() || autoRefreshRunning)
+    if (!autoRefresh || sequence.IsActive() || !IsEnabled() || autoRefreshRunning)
         return;
     if (hasStoppedScript && leftPanel->GetScriptText() == stoppedScriptText)
         return;
     autoRefreshRunning = true;
-    wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
-    GenerateImage(event);
+    Generate(GenerationReason::AutoRefresh);
     autoRefreshRunning = false;
 }

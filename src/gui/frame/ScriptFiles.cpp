@@ -1,46 +1,31 @@
 // New, Open, Save and Save As of the script, the title, and the question
-// before unsaved changes are thrown away.
+// before unsaved changes are thrown away. The document keeps the file and
+// the saved text; the editor holds the text being worked on.
 
-#include "core/files/TextDecoding.h"
-#include "gui/frame/FrameMain_cls.h"
 #include "gui/Ids.h"
+#include "gui/frame/FrameMain_cls.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/widgets/FileDialogEX.h"
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
-#include <wx/textfile.h>
 #include <wx/utils.h>
-#include <wx/wfstream.h>
 
 namespace
 {
 
 const char kScriptWildcard[] = "Script file (*.txt)|*.txt";
 
-// The bytes a script is saved as: trailing white space removed, CR LF inside
-// turned into LF, one CR LF at the end, UTF-8 without byte-order mark.
-std::string ScriptFileBytes(const wxString& text)
-{
-    wxString body = text;
-    body.Trim(true);
-    body.Replace("\r\n", "\n");
-    body += "\r\n";
-    const wxScopedCharBuffer utf8 = body.utf8_str();
-    return std::string(utf8.data(), utf8.length());
-}
-
 }  // namespace
 
 bool FrameMain_cls::IsScriptModified() const
 {
-    return leftPanel->GetScriptText() != savedScriptText;
+    return document.IsModified(leftPanel->GetScriptText());
 }
 
 void FrameMain_cls::MarkScriptSaved()
 {
-    savedScriptText = leftPanel->GetScriptText();
+    document.MarkSaved(leftPanel->GetScriptText());
     UpdateTitle();
 }
 
@@ -55,12 +40,34 @@ void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
 
 void FrameMain_cls::UpdateTitle()
 {
-    wxString title = scriptPath.empty() ? wxString("Tintlathe ver 1.08")
-                                        : "Tintlathe - " + wxFileName(scriptPath).GetFullName();
-    if (IsScriptModified())
-        title = "*" + title;
+    const wxString title = document.Title(leftPanel->GetScriptText());
     if (GetTitle() != title)
         SetTitle(title);
+}
+
+void FrameMain_cls::OnScriptCommand(wxCommandEvent& event)
+{
+    switch (event.GetId())
+    {
+    case ID_MENU_NEW_SCRIPT:
+    case ID_TOOL_NEW:
+        NewScript();
+        break;
+    case ID_MENU_OPEN_SCRIPT:
+    case ID_TOOL_OPEN:
+        OpenScript();
+        break;
+    case ID_MENU_SAVE_SCRIPT:
+    case ID_TOOL_SAVE:
+        SaveScript();
+        break;
+    case ID_MENU_SAVE_SCRIPT_AS:
+    case ID_TOOL_SAVE_AS:
+        SaveScriptAs();
+        break;
+    default:
+        break;
+    }
 }
 
 bool FrameMain_cls::ConfirmDiscard()
@@ -74,89 +81,78 @@ bool FrameMain_cls::ConfirmDiscard()
     case wxID_NO:
         return true;
     case wxID_YES:
-        if (!scriptPath.empty())
-            return SaveScriptTo(scriptPath);
-        theFileDialog->SetMessage(_("Save Script File"));
-        theFileDialog->SetWildcard(kScriptWildcard);
-        theFileDialog->SetInitialPath(lastScript.value);
-        theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        return theFileDialog->ShowModal() == wxID_OK && SaveScriptTo(theFileDialog->GetPath());
+        if (!document.Path().empty())
+            return SaveScriptTo(document.Path());
+        return AskAndSaveScript();
     default:
         return false;
     }
 }
 
-void FrameMain_cls::NewScript(wxRibbonToolBarEvent&)
+void FrameMain_cls::NewScript()
 {
     if (!ConfirmDiscard())
         return;
-    scriptPath.clear();
-    scriptText.clear();
     leftPanel->SetScriptText(wxEmptyString);
+    document.New();
     MarkScriptSaved();
 }
 
-void FrameMain_cls::OpenScript(wxRibbonToolBarEvent&)
+void FrameMain_cls::OpenScript()
 {
     if (!ConfirmDiscard())
         return;
     theFileDialog->SetMessage(_("Open Script File"));
-    theFileDialog->SetInitialPath(lastScript.value);
+    theFileDialog->SetInitialPath(remembered.script.value);
     theFileDialog->SetWildcard(kScriptWildcard);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
     const wxString path = theFileDialog->GetPath();
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    wxString text;
+    if (!document.Open(path, text))
     {
         leftPanel->SetMessageText(wxString::Format(_("Cannot open the script file \"%s\"."), path));
         return;
     }
-    lastScript.value = path;
-    scriptText = ScriptTextFromBytes(bytes);
-    leftPanel->SetScriptText(scriptText);
-    scriptPath = path;
+    remembered.script.value = path;
+    leftPanel->SetScriptText(text);
     MarkScriptSaved();
-    PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+    RequestGeneration(GenerationReason::ScriptOpened);
 }
 
-void FrameMain_cls::SaveScript(wxRibbonToolBarEvent&)
+void FrameMain_cls::SaveScript()
 {
-    if (scriptPath.empty())
+    if (document.Path().empty())
     {
-        PostRibbonClick(this, ID_TOOL_SAVE_AS, wxEmptyString);
+        SaveScriptAs();
         return;
     }
     wxBusyCursor busy;
-    if (SaveScriptTo(scriptPath))
+    if (SaveScriptTo(document.Path()))
         wxMilliSleep(500);  // the hourglass is the sign of a successful save
 }
 
-void FrameMain_cls::SaveScriptAs(wxRibbonToolBarEvent&)
+void FrameMain_cls::SaveScriptAs()
+{
+    AskAndSaveScript();
+}
+
+bool FrameMain_cls::AskAndSaveScript()
 {
     theFileDialog->SetMessage(_("Save Script File"));
     theFileDialog->SetWildcard(kScriptWildcard);
-    theFileDialog->SetInitialPath(lastScript.value);
     theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (theFileDialog->ShowModal() == wxID_OK)
-        SaveScriptTo(theFileDialog->GetPath());
+    theFileDialog->SetInitialPath(remembered.script.value);
+    return theFileDialog->ShowModal() == wxID_OK && SaveScriptTo(theFileDialog->GetPath());
 }
 
 bool FrameMain_cls::SaveScriptTo(const wxString& path)
 {
-    scriptText = leftPanel->GetScriptText();
-    const std::string bytes = ScriptFileBytes(scriptText);
-    // Through a temporary file beside the target: a failed write never
-    // empties an existing script.
-    wxTempFileOutputStream out(path);
-    const bool written = out.IsOk() && out.WriteAll(bytes.data(), bytes.size()) && out.Commit();
-    if (!written)
+    if (!document.SaveAs(path, leftPanel->GetScriptText()))
     {
-        out.Discard();
         leftPanel->SetMessageText(wxString::Format(_("Cannot save the script to \"%s\"."), path));
         return false;
     }
-    scriptPath = path;
-    MarkScriptSaved();
+    UpdateTitle();
     return true;
 }

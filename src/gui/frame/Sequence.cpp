@@ -1,9 +1,9 @@
 // Sequences (a chain of generations on idle, each saved under its numbered
-// name) and saving the current image.
+// name; the runner decides what comes next) and saving the current image.
 
+#include "gui/Ids.h"
 #include "gui/app/MyArtProvider.h"
 #include "gui/frame/FrameMain_cls.h"
-#include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/widgets/FileDialogEX.h"
@@ -21,20 +21,17 @@ void FrameMain_cls::OnSequenceToggle(wxRibbonToolBarEvent& event)
 void FrameMain_cls::StartSequence()
 {
     const int32_t first = topPanel->GetMinIndex();
+    const int32_t end = topPanel->GetMaxIndex();
     topPanel->SetCurrentIndex(first);
-    sequenceActive = true;
-    sequenceNote.clear();
-    // Said once for the whole run, below the script messages of each frame.
-    const wxString name = topPanel->GetOutputFileName(first);
-    if (topPanel->GetMaxIndex() > first + 1 && topPanel->GetOutputFileName(first + 1) == name)
-        sequenceNote = wxString::Format(_("The output name \"%s\" has no number: every frame overwrites it."), name);
+    const wxString firstName = topPanel->GetOutputFileName(first);
+    const wxString secondName = int64_t(end) > int64_t(first) + 1 ? topPanel->GetOutputFileName(first + 1) : wxString();
+    sequence.Start(first, end, firstName, secondName);
     sequenceToolBar->SetToolNormalBitmap(ID_TOOL_SEQUENCE, ProgramIcon(kArtDelete, wxSize(48, 48)));
 }
 
 void FrameMain_cls::StopSequence()
 {
-    sequenceActive = false;
-    sequenceNote.clear();
+    sequence.Stop();
     sequenceToolBar->SetToolNormalBitmap(ID_TOOL_SEQUENCE, ProgramIcon(kArtSaveSequence));
     sequenceToolBar->ToggleTool(ID_TOOL_SEQUENCE, false);
 }
@@ -42,26 +39,24 @@ void FrameMain_cls::StopSequence()
 void FrameMain_cls::OnIdle(wxIdleEvent& event)
 {
     CheckSaveOutcome();
-    if (sequenceActive)
-        PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+    if (sequence.IsActive())
+        RequestGeneration(GenerationReason::SequenceFrame);
     event.Skip();
 }
 
 void FrameMain_cls::AdvanceSequence(int32_t seqIndex)
 {
-    if (!sequenceActive)
+    if (!sequence.IsActive())
         return;
     if (!SaveImage(topPanel->GetOutputFileName(seqIndex)))
         return;  // the failure is reported and the sequence has stopped
-    savingIndex = seqIndex;
-    int32_t next = seqIndex + 1;
-    if (int64_t(seqIndex) + 1 >= topPanel->GetMaxIndex())
+    const SequenceRunner::Next next = sequence.FrameSaving(seqIndex, topPanel->GetMaxIndex());
+    if (next.finished)
     {
-        next = 0;
         StopSequence();
-        PostRibbonClick(this, ID_TOOL_REFRESH, wxEmptyString);
+        RequestGeneration(GenerationReason::SequenceEnd);
     }
-    topPanel->SetCurrentIndex(next);
+    topPanel->SetCurrentIndex(next.index);
 }
 
 bool FrameMain_cls::CheckSaveOutcome()
@@ -74,13 +69,14 @@ bool FrameMain_cls::CheckSaveOutcome()
     if (outcome.succeeded)
         return true;
     wxString message = wxString::Format(_("Cannot write the image file \"%s\"."), outcome.path);
-    if (savingIndex >= 0)
+    const int32_t failedIndex = sequence.SavingIndex();
+    if (failedIndex >= 0)
     {
-        message += "\n" + wxString::Format(_("The sequence stopped at index %d."), savingIndex);
-        if (sequenceActive)
+        message += "\n" + wxString::Format(_("The sequence stopped at index %d."), failedIndex);
+        if (sequence.IsActive())
             StopSequence();
         // The last frame had already moved the index on; stay where it failed.
-        topPanel->SetCurrentIndex(savingIndex);
+        topPanel->SetCurrentIndex(failedIndex);
     }
     saveFailureNote = message;
     leftPanel->SetMessageText(message);
@@ -89,19 +85,19 @@ bool FrameMain_cls::CheckSaveOutcome()
 
 bool FrameMain_cls::SaveImage(const wxString& path)
 {
-    if (currentImage == nullptr || !currentImage->IsOk())
+    if (!currentImage || !currentImage->IsOk())
         return false;
     imageSaver.WaitUntilReady();
     if (!CheckSaveOutcome())
         return false;
-    savingIndex = -1;
-    saveUnreported = imageSaver.SaveImage(currentImage, path);
+    sequence.ImageSaving();
+    saveUnreported = imageSaver.SaveImage(currentImage.get(), path);
     return true;
 }
 
 void FrameMain_cls::OnSaveImage(wxCommandEvent&)
 {
-    if (currentImage == nullptr || !currentImage->IsOk())
+    if (!currentImage || !currentImage->IsOk())
         return;
     theFileDialog->SetMessage(_("Save Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");

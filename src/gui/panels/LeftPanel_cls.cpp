@@ -105,7 +105,7 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     errorLineStyle.SetBackgroundColour(wxColour(255, 220, 220, 255));
 
     if (mainFrame != nullptr)
-        editor->SetValue(mainFrame->scriptText);
+        editor->SetValue(FrameMain_cls::InitialScriptText());
     SetSizer(mainSizer);
 }
 

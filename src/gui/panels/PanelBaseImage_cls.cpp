@@ -69,7 +69,7 @@ void PanelBaseImage_cls::OnBrowse(wxCommandEvent& event)
     // open and save dialogs.
     theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (mainFrame != nullptr)
-        theFileDialog->SetInitialPath(mainFrame->lastBaseImage.value);
+        theFileDialog->SetInitialPath(mainFrame->remembered.baseImage.value);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
 
@@ -81,5 +81,5 @@ void PanelBaseImage_cls::OnBrowse(wxCommandEvent& event)
     imageNames[slot].SetTemplate(relative.GetFullPath());
     pathText[slot]->ChangeValue(imageNames[slot].GetPattern());
     if (mainFrame != nullptr)
-        mainFrame->lastBaseImage.value = chosen;
+        mainFrame->remembered.baseImage.value = chosen;
 }

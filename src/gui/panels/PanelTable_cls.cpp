@@ -61,7 +61,7 @@ void PanelTable_cls::OnBrowse(wxCommandEvent&)
     // open and save dialogs.
     theFileDialog->dialog->SetWindowStyle(wxFD_OPEN);
     if (mainFrame != nullptr)
-        theFileDialog->SetInitialPath(mainFrame->lastTable.value);
+        theFileDialog->SetInitialPath(mainFrame->remembered.table.value);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
 
@@ -73,5 +73,5 @@ void PanelTable_cls::OnBrowse(wxCommandEvent&)
     tableName.SetTemplate(relative.GetFullPath());
     tableText->ChangeValue(tableName.GetPattern());
     if (mainFrame != nullptr)
-        mainFrame->lastTable.value = chosen;
+        mainFrame->remembered.table.value = chosen;
 }

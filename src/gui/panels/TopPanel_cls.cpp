@@ -2,7 +2,7 @@
 
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/Ids.h"
-#include "core/files/SequenceRange.h"
+#include "core/sequence/SequenceRange.h"
 #include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
@@ -142,7 +142,7 @@ void TopPanel_cls::OnBrowse(wxCommandEvent&)
     theFileDialog->SetMessage(_("Save Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
     if (mainFrame != nullptr)
-        theFileDialog->SetInitialPath(mainFrame->lastOutput.value);
+        theFileDialog->SetInitialPath(mainFrame->remembered.output.value);
     theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
@@ -155,7 +155,7 @@ void TopPanel_cls::OnBrowse(wxCommandEvent&)
     outputName.SetTemplate(relative.GetFullPath());
     outputText->SetValue(outputName.GetPattern());
     if (mainFrame != nullptr)
-        mainFrame->lastOutput.value = chosen;
+        mainFrame->remembered.output.value = chosen;
 }
 
 void TopPanel_cls::OnRangeText(wxCommandEvent&)

@@ -1,4 +1,4 @@
-#include "core/files/SequenceRange.h"
+#include "core/sequence/SequenceRange.h"
 
 #include <cerrno>
 #include <cwchar>

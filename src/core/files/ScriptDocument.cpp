@@ -1,0 +1,58 @@
+#include "core/files/ScriptDocument.h"
+
+#include "core/Version.h"
+#include "core/files/TextDecoding.h"
+
+#include <wx/filename.h>
+#include <wx/wfstream.h>
+
+wxString ScriptDocument::Title(const wxString& editorText) const
+{
+    wxString title = path.empty() ? wxString("Tintlathe ver " TINTLATHE_VERSION)
+                                  : "Tintlathe - " + wxFileName(path).GetFullName();
+    if (IsModified(editorText))
+        title = "*" + title;
+    return title;
+}
+
+void ScriptDocument::New(const wxString& text)
+{
+    path.clear();
+    savedText = text;
+}
+
+bool ScriptDocument::Open(const wxString& filePath, wxString& text)
+{
+    std::string bytes;
+    if (!ReadFileBytes(filePath, bytes))
+        return false;
+    text = ScriptTextFromBytes(bytes);
+    path = filePath;
+    savedText = text;
+    return true;
+}
+
+bool ScriptDocument::SaveAs(const wxString& filePath, const wxString& text)
+{
+    const std::string bytes = FileBytes(text);
+    wxTempFileOutputStream out(filePath);
+    const bool written = out.IsOk() && out.WriteAll(bytes.data(), bytes.size()) && out.Commit();
+    if (!written)
+    {
+        out.Discard();
+        return false;
+    }
+    path = filePath;
+    savedText = text;
+    return true;
+}
+
+std::string ScriptDocument::FileBytes(const wxString& text)
+{
+    wxString body = text;
+    body.Trim(true);
+    body.Replace("\r\n", "\n");
+    body += "\r\n";
+    const wxScopedCharBuffer utf8 = body.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
