@@ -202,6 +202,12 @@ wxString DecodeTextBytes(const std::string& bytes)
     {
         return text;
     }
+    return TextFromLatin1(bytes);
+}
+
+wxString TextFromLatin1(const std::string& bytes)
+{
+    wxString text;
     if (ConvertBytes(wxConvISO8859_1, bytes.data(), bytes.size(), text))
     {
         return text;

@@ -24,6 +24,10 @@ wxString DecodeTextBytes(const std::string& bytes);
 // not valid in the converter's encoding.
 bool ConvertBytes(const wxMBConv& conv, const char* src, size_t len, wxString& out);
 
+// Each byte as the character of its value (ISO-8859-1), which loses
+// nothing: the last resort of every decoder here.
+wxString TextFromLatin1(const std::string& bytes);
+
 // The lines of the text without their line ends. A final line end does not
 // start another line; an empty text has no lines.
 wxArrayString SplitLines(const wxString& text);

@@ -24,16 +24,7 @@ wxString DecodeLocaleBytes(const std::string& bytes)
     {
         return text;
     }
-    if (ConvertBytes(wxConvISO8859_1, bytes.data(), bytes.size(), text))
-    {
-        return text;
-    }
-    text.clear();
-    for (unsigned char c : bytes)
-    {
-        text += wxUniChar(static_cast<unsigned>(c));
-    }
-    return text;
+    return TextFromLatin1(bytes);
 }
 
 // False when a character has no form in the locale's encoding.
