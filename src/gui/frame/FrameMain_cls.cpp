@@ -88,11 +88,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
 
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
-    topPanel = new TopPanel_cls(this, this);
+    topPanel = new TopPanel_cls(this, &lastOutput);
     topPanel->Hide();
-    baseImagePanel = new PanelBaseImage_cls(this, this);
+    baseImagePanel = new PanelBaseImage_cls(this, &lastBaseImage);
     baseImagePanel->Hide();
-    tablePanel = new PanelTable_cls(this, this);
+    tablePanel = new PanelTable_cls(this, &lastTable);
     tablePanel->Hide();
 
     auto* vertical = new wxBoxSizer(wxVERTICAL);
