@@ -104,8 +104,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppContext* context)
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
     splitter->SetSashGravity(0.0);
     previewPanel = new PreviewPanel_cls(splitter);
-    leftPanel = new LeftPanel_cls(splitter, this);
+    leftPanel = new LeftPanel_cls(splitter, scriptText);
     previewPanel->bitmapView->onPointerInfo = [this](const wxString& info) { SetStatusField(kStatusPointer, info); };
+    leftPanel->editor->onCaretMoved = [this](long line, long column) {
+        SetStatusField(kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), line, _("Col"), column));
+    };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
