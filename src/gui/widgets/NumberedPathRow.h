@@ -5,13 +5,14 @@
 // counts without the dialog.
 //
 // The row has no window of its own: its three windows are children of the
-// parent and go into the parent's sizer, and the dialog answers button events
-// of the button's id at the parent, so a click queued at the parent opens it
+// parent and go into the parent's sizer, and it takes the button's clicks at
+// the parent, so a click queued there under the button's id opens the dialog
 // too.
 
 #include "core/files/NumberedFileName.h"
 
 #include <wx/event.h>
+#include <wx/filedlg.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -25,11 +26,11 @@ class wxWindow;
 
 struct NumberedPathRowOptions
 {
-    wxString label;      // translated
-    wxWindowID buttonId;
+    wxString label;  // translated
+    wxWindowID buttonId = wxID_ANY;
     wxString dialogMessage;  // translated
     wxString wildcard;
-    long dialogStyle;  // wxFD_OPEN, or wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+    long dialogStyle = wxFD_OPEN;  // or wxFD_SAVE | wxFD_OVERWRITE_PROMPT
     wxString initialPath;
 };
 
