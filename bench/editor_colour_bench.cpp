@@ -126,14 +126,14 @@ double FullRecolour(LeftPanel_cls* panel)
     const auto start = Clock::now();
     const wxString text = editor->GetValue();
     const std::vector<LuaToken> tokens = LexLua(text);
-    editor->SetStyleEx(wxRichTextRange(0, static_cast<long>(text.length())), panel->normalStyle,
+    editor->SetStyleEx(wxRichTextRange(0, static_cast<long>(text.length())), panel->editor->normalStyle,
                        wxRICHTEXT_SETSTYLE_NONE);
     for (const LuaToken& token : tokens)
     {
-        const wxTextAttr& style = token.kind == LuaTokenKind::Keyword  ? panel->keywordStyle
-                                  : token.kind == LuaTokenKind::String ? panel->stringStyle
-                                  : token.kind == LuaTokenKind::Number ? panel->numberStyle
-                                                                       : panel->commentStyle;
+        const wxTextAttr& style = token.kind == LuaTokenKind::Keyword  ? panel->editor->keywordStyle
+                                  : token.kind == LuaTokenKind::String ? panel->editor->stringStyle
+                                  : token.kind == LuaTokenKind::Number ? panel->editor->numberStyle
+                                                                       : panel->editor->commentStyle;
         editor->SetStyleEx(wxRichTextRange(token.start, token.end), style, wxRICHTEXT_SETSTYLE_NONE);
     }
     return Milliseconds(Clock::now() - start);
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
 
     {
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "editor colour bench");
-        LeftPanel_cls* panel = new LeftPanel_cls(frame, nullptr);
+        LeftPanel_cls* panel = new LeftPanel_cls(frame, wxEmptyString);
         frame->SetClientSize(480, 700);
         frame->Show();
         Settle();

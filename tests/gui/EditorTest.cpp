@@ -17,6 +17,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,7 +38,7 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "editor");
-        panel = new LeftPanel_cls(frame, nullptr);
+        panel = new LeftPanel_cls(frame, wxEmptyString);
         frame->SetClientSize(500, 600);
         frame->Show();
         panel->SetScriptText(kScript);
@@ -57,7 +59,7 @@ protected:
 
     wxColour MarkColour() const
     {
-        return panel->errorLineStyle.GetBackgroundColour();
+        return panel->editor->errorLineStyle.GetBackgroundColour();
     }
 
     wxColour Expected(LuaTokenKind kind) const
@@ -65,15 +67,15 @@ protected:
         switch (kind)
         {
         case LuaTokenKind::Keyword:
-            return panel->keywordStyle.GetTextColour();
+            return panel->editor->keywordStyle.GetTextColour();
         case LuaTokenKind::String:
-            return panel->stringStyle.GetTextColour();
+            return panel->editor->stringStyle.GetTextColour();
         case LuaTokenKind::Number:
-            return panel->numberStyle.GetTextColour();
+            return panel->editor->numberStyle.GetTextColour();
         case LuaTokenKind::Comment:
             break;
         }
-        return panel->commentStyle.GetTextColour();
+        return panel->editor->commentStyle.GetTextColour();
     }
 
     // Every character shows the colour a lexing of the whole text gives it
@@ -347,6 +349,38 @@ TEST_F(EditorFixture, UndoAndRedoRestoreTheTextExactly)
     panel->Redo();  // nothing more to redo
     Pump(30);
     EXPECT_EQ(panel->GetScriptText(), typed);
+}
+
+// The editor tells whoever listens where the caret is, once per change.
+TEST_F(EditorFixture, CaretGoesToTheListenerOncePerMove)
+{
+    std::vector<std::pair<long, long>> reports;
+    panel->editor->onCaretMoved = [&reports](long line, long column) { reports.emplace_back(line, column); };
+    const struct
+    {
+        const char* part;
+        long line;
+        long column;
+    } placed[] = {
+        {"0x1F", 3, 11},
+        {"-- colours", 1, 1},
+        {"string ]==]", 6, 9},
+        {"long ]] string", 6, 1},
+    };
+    for (const auto& p : placed)
+    {
+        panel->editor->SetInsertionPoint(PositionOf(p.part));
+        const std::pair<long, long> wanted(p.line, p.column);
+        EXPECT_TRUE(PumpUntil([&] { return !reports.empty() && reports.back() == wanted; }, 1500)) << p.part;
+        const size_t count = reports.size();
+        Pump(50);
+        EXPECT_EQ(reports.size(), count) << p.part;  // not again while it stays
+    }
+
+    panel->editor->onCaretMoved = nullptr;
+    panel->editor->SetInsertionPoint(0);
+    Pump(50);
+    EXPECT_EQ(reports.back(), std::make_pair(6L, 1L));
 }
 
 TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)

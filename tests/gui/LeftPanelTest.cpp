@@ -19,7 +19,7 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, "left");
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { menuIds.push_back(e.GetId()); });
-        panel = new LeftPanel_cls(frame, nullptr);
+        panel = new LeftPanel_cls(frame, wxEmptyString);
         panel->SetScriptText("-- head\nlocal v = 1 -- tail\nreturn v, v, v\n");
         Pump(50);
         frame->Show();
@@ -55,11 +55,11 @@ TEST_F(LeftPanelFixture, StartsAt256LinkedWithTheScriptColoured)
     EXPECT_TRUE(panel->IsSizeLinked());
     // The editor keeps no empty last paragraph.
     EXPECT_EQ(panel->GetScriptText(), wxString("-- head\nlocal v = 1 -- tail\nreturn v, v, v"));
-    const wxColour keyword = panel->keywordStyle.GetTextColour();
+    const wxColour keyword = panel->editor->keywordStyle.GetTextColour();
     EXPECT_EQ(ColourAt(0), kGrey);
     EXPECT_EQ(ColourAt(8), keyword);  // "local"
     EXPECT_EQ(ColourAt(14), kBlack);  // "v"
-    EXPECT_EQ(ColourAt(18), panel->numberStyle.GetTextColour());  // "1"
+    EXPECT_EQ(ColourAt(18), panel->editor->numberStyle.GetTextColour());  // "1"
     EXPECT_EQ(ColourAt(20), kGrey);   // "--" of the tail comment
     EXPECT_EQ(ColourAt(30), keyword);  // "return"
     EXPECT_EQ(ColourAt(35), kBlack);  // "v"
@@ -69,8 +69,8 @@ TEST_F(LeftPanelFixture, EditingRecoloursAndSizesStayInRange)
 {
     panel->SetScriptText("return 1 --x");
     Pump(50);
-    EXPECT_EQ(ColourAt(0), panel->keywordStyle.GetTextColour());
-    EXPECT_EQ(ColourAt(7), panel->numberStyle.GetTextColour());
+    EXPECT_EQ(ColourAt(0), panel->editor->keywordStyle.GetTextColour());
+    EXPECT_EQ(ColourAt(7), panel->editor->numberStyle.GetTextColour());
     EXPECT_EQ(ColourAt(9), kGrey);
     EXPECT_EQ(ColourAt(11), kGrey);
     panel->SetScriptText("a --x\nb");
@@ -122,4 +122,24 @@ TEST_F(LeftPanelFixture, SearchButtonAndReturnPostTheSearchCommand)
     EXPECT_TRUE(menuIds.empty());
     Pump(50);
     EXPECT_EQ(menuIds, (std::vector<int>{ID_SEARCH, ID_SEARCH}));
+}
+
+TEST_F(LeftPanelFixture, FirstScriptComesWithTheConstructorColouredAndNotUndoable)
+{
+    auto* second = new LeftPanel_cls(frame, "return 1 -- one");
+    second->SetSize(320, 240);
+    Pump(50);
+    EXPECT_EQ(second->GetScriptText(), "return 1 -- one");
+    auto colourAt = [second](long position) {
+        wxRichTextAttr attr;  // a fresh one: a reused one reads the paragraph's style
+        second->editor->GetStyle(position, attr);
+        return attr.GetTextColour();
+    };
+    EXPECT_EQ(colourAt(0), second->editor->keywordStyle.GetTextColour());
+    EXPECT_EQ(colourAt(7), second->editor->numberStyle.GetTextColour());
+    EXPECT_EQ(colourAt(10), kGrey);
+    // A first Undo must not empty the editor.
+    EXPECT_FALSE(second->editor->CanUndo());
+    second->Undo();
+    EXPECT_EQ(second->GetScriptText(), "return 1 -- one");
 }

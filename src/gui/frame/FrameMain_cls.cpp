@@ -85,11 +85,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 {
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
-    topPanel = new TopPanel_cls(this, this);
+    topPanel = new TopPanel_cls(this, &remembered.output);
     topPanel->Hide();
-    baseImagePanel = new PanelBaseImage_cls(this, this);
+    baseImagePanel = new PanelBaseImage_cls(this, &remembered.baseImage);
     baseImagePanel->Hide();
-    tablePanel = new PanelTable_cls(this, this);
+    tablePanel = new PanelTable_cls(this, &remembered.table);
     tablePanel->Hide();
 
     auto* vertical = new wxBoxSizer(wxVERTICAL);
@@ -98,8 +98,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
     splitter->SetSashGravity(0.0);
     previewPanel = new PreviewPanel_cls(splitter);
-    leftPanel = new LeftPanel_cls(splitter, this);
+    leftPanel = new LeftPanel_cls(splitter, InitialScriptText());
     previewPanel->bitmapView->onPointerInfo = [this](const wxString& info) { SetStatusField(kStatusPointer, info); };
+    leftPanel->editor->onCaretMoved = [this](long line, long column) {
+        SetStatusField(kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), line, _("Col"), column));
+    };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);

@@ -3,7 +3,6 @@
 // carry a sequence number, so every index can read its own file; the field
 // is read again at every generation.
 
-#include "core/files/NumberedFileName.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
@@ -11,27 +10,24 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <memory>
 
-class FrameMain_cls;
+class ConfItemSTR_cls;
+class NumberedPathRow;
 
 class PanelBaseImage_cls : public wxPanel, public WidgetCommon_cls
 {
 public:
-    // Without a main window the file dialog neither reads nor stores the
-    // remembered base image path.
-    PanelBaseImage_cls(wxWindow* parent, FrameMain_cls* mainFrame);
+    // Both slots' dialogs start from and store lastBaseImage; null: neither.
+    PanelBaseImage_cls(wxWindow* parent, ConfItemSTR_cls* lastBaseImage);
     ~PanelBaseImage_cls() override;
 
     // Takes the slot's field as the template and returns its name for index.
     wxString GetBaseImageFileName(int slot, int32_t index);
 
-    FrameMain_cls* mainFrame;
     wxTextCtrl* pathText[2] = {nullptr, nullptr};
     wxButton* browseButtons[2] = {nullptr, nullptr};
-    NumberedFileName imageNames[2];
 
 private:
-    void OnBrowse(wxCommandEvent& event);
-
-    wxDECLARE_EVENT_TABLE();
+    std::unique_ptr<NumberedPathRow> rows[2];
 };

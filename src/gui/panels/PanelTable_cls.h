@@ -3,7 +3,6 @@
 // so every index can read its own table; the field is read again at every
 // generation.
 
-#include "core/files/NumberedFileName.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
@@ -11,27 +10,24 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <memory>
 
-class FrameMain_cls;
+class ConfItemSTR_cls;
+class NumberedPathRow;
 
 class PanelTable_cls : public wxPanel, public WidgetCommon_cls
 {
 public:
-    // Without a main window the file dialog neither reads nor stores the
-    // remembered table path.
-    PanelTable_cls(wxWindow* parent, FrameMain_cls* mainFrame);
+    // The dialog starts from and stores lastTable; null: neither.
+    PanelTable_cls(wxWindow* parent, ConfItemSTR_cls* lastTable);
     ~PanelTable_cls() override;
 
     // Takes the field as the template and returns its name for index.
     wxString GetTableFileName(int32_t index);
 
-    FrameMain_cls* mainFrame;
     wxTextCtrl* tableText = nullptr;
     wxButton* browseButton = nullptr;
-    NumberedFileName tableName;
 
 private:
-    void OnBrowse(wxCommandEvent& event);
-
-    wxDECLARE_EVENT_TABLE();
+    std::unique_ptr<NumberedPathRow> row;
 };

@@ -1,27 +1,16 @@
 #include "gui/panels/TopPanel_cls.h"
 
-#include "gui/frame/FrameMain_cls.h"
-#include "gui/Ids.h"
 #include "core/sequence/SequenceRange.h"
-#include "gui/widgets/FileDialogEX.h"
+#include "gui/Ids.h"
+#include "gui/widgets/NumberedPathRow.h"
 
-#include <wx/filename.h>
+#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <algorithm>
-
-namespace
-{
-
-const char kDefaultOutput[] = "Samples/output0000.png";
-
-}  // namespace
-
 // clang-format off
 wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
-    EVT_BUTTON(ID_TABLE_BROWSE, TopPanel_cls::OnBrowse)
     EVT_TEXT(ID_MIN_INDEX, TopPanel_cls::OnRangeText)
     EVT_TEXT(ID_MAX_INDEX, TopPanel_cls::OnRangeText)
     EVT_TEXT(ID_CURRENT_INDEX, TopPanel_cls::OnCurrentText)
@@ -29,18 +18,14 @@ wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-TopPanel_cls::TopPanel_cls(wxWindow* parent, FrameMain_cls* frame)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      mainFrame(frame)
+TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
-    outputName.SetTemplate(kDefaultOutput);
-
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
     auto* currentRow = new wxBoxSizer(wxHORIZONTAL);
     auto* rangeColumn = new wxBoxSizer(wxVERTICAL);
     auto* currentColumn = new wxBoxSizer(wxVERTICAL);
-    auto* outputColumn = new wxBoxSizer(wxVERTICAL);
 
     // Stretch spacers above and below centre each label vertically.
     auto addLabel = [this](wxBoxSizer* column, const wxString& text) {
@@ -51,7 +36,6 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     };
     addLabel(rangeColumn, _("min/max"));
     addLabel(currentColumn, _("current"));
-    addLabel(outputColumn, _("output"));
 
     auto makeText = [this](wxWindowID id, const wxString& value) {
         return new wxTextCtrl(this, id, value, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text");
@@ -59,20 +43,23 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, FrameMain_cls* frame)
     minText = makeText(ID_MIN_INDEX, "0");
     maxText = makeText(ID_MAX_INDEX, "100");
     currentText = makeText(ID_CURRENT_INDEX, "0");
-    outputText = makeText(wxID_ANY, outputName.GetPattern());
 
-    browseButton = new wxButton(this, ID_TABLE_BROWSE, "..", wxDefaultPosition, wxSize(24, -1), 0,
-                                wxDefaultValidator, "button");
-    // GTK pads buttons beyond 24 pixels: grow to fit the label rather than
-    // clip it.
-    FitButtonToLabel(browseButton, 24);
+    // After the index fields, so the tab order runs min, max, current, output.
+    NumberedPathRowOptions output;
+    output.label = _("output");
+    output.buttonId = ID_TABLE_BROWSE;
+    output.dialogMessage = _("Save Image File");
+    output.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
+    output.dialogStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    output.initialPath = "Samples/output0000.png";
+    outputRow = std::make_unique<NumberedPathRow>(this, output, lastOutput);
+    outputText = outputRow->Field();
+    browseButton = outputRow->Button();
 
     rangeRow->Add(rangeColumn, 0, wxEXPAND);
     rangeRow->Add(minText, 0, wxEXPAND);
     rangeRow->Add(maxText, 0, wxEXPAND);
-    rangeRow->Add(outputColumn, 0, wxEXPAND);
-    rangeRow->Add(outputText, 1, wxEXPAND);
-    rangeRow->Add(browseButton, 0, wxEXPAND);
+    outputRow->AddTo(rangeRow);
 
     slider = new wxSlider(this, ID_INDEX_SLIDER, 0, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL,
                           wxDefaultValidator, "slider");
@@ -115,8 +102,7 @@ void TopPanel_cls::SetCurrentIndex(int32_t index)
 
 wxString TopPanel_cls::GetOutputFileName(int32_t index)
 {
-    outputName.SetTemplate(outputText->GetValue());
-    return outputName.NameFor(index);
+    return outputRow->NameFor(index);
 }
 
 void TopPanel_cls::SyncSliderRange()
@@ -133,29 +119,6 @@ void TopPanel_cls::SyncSliderValue()
     const int32_t value = GetCurrentIndex();
     if (slider->GetValue() != value)
         slider->SetValue(value);
-}
-
-void TopPanel_cls::OnBrowse(wxCommandEvent&)
-{
-    if (theFileDialog == nullptr)
-        return;
-    theFileDialog->SetMessage(_("Save Image File"));
-    theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
-    if (mainFrame != nullptr)
-        theFileDialog->SetInitialPath(mainFrame->remembered.output.value);
-    theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (theFileDialog->ShowModal() != wxID_OK)
-        return;
-
-    const wxString chosen = theFileDialog->GetPath();
-    // Relative to the working directory, so a project folder can move; a
-    // path that cannot be made relative stays absolute.
-    wxFileName relative(chosen);
-    relative.MakeRelativeTo();
-    outputName.SetTemplate(relative.GetFullPath());
-    outputText->SetValue(outputName.GetPattern());
-    if (mainFrame != nullptr)
-        mainFrame->remembered.output.value = chosen;
 }
 
 void TopPanel_cls::OnRangeText(wxCommandEvent&)

@@ -3,7 +3,6 @@
 // slider, and the output path pattern with its save dialog. The index fields
 // hold text; every reader parses it at the moment it reads it.
 
-#include "core/files/NumberedFileName.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
@@ -12,16 +11,17 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <memory>
 
-class FrameMain_cls;
+class ConfItemSTR_cls;
+class NumberedPathRow;
 class wxScrollEvent;
 
 class TopPanel_cls : public wxPanel, public WidgetCommon_cls
 {
 public:
-    // mainFrame may be null: the save dialog then neither reads nor writes
-    // the last-output setting.
-    TopPanel_cls(wxWindow* parent, FrameMain_cls* mainFrame);
+    // The save dialog starts from and stores lastOutput; null: neither.
+    TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput);
     ~TopPanel_cls() override;
 
     int32_t GetMinIndex() const;
@@ -36,23 +36,22 @@ public:
     // counts without the dialog.
     wxString GetOutputFileName(int32_t index);
 
-    FrameMain_cls* mainFrame;
     wxTextCtrl* minText = nullptr;
     wxTextCtrl* maxText = nullptr;
     wxTextCtrl* currentText = nullptr;
     wxTextCtrl* outputText = nullptr;
     wxButton* browseButton = nullptr;
     wxSlider* slider = nullptr;
-    NumberedFileName outputName;
 
 private:
     void SyncSliderRange();
     void SyncSliderValue();
 
-    void OnBrowse(wxCommandEvent& event);
     void OnRangeText(wxCommandEvent& event);
     void OnCurrentText(wxCommandEvent& event);
     void OnSliderChanged(wxScrollEvent& event);
+
+    std::unique_ptr<NumberedPathRow> outputRow;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,246 @@
+// The path row on its own, in each of the forms the panels use: an image to
+// open, a table to open, an image to save.
+
+#include "FileDialogTestUtil.h"
+#include "GuiTestUtil.h"
+#include "core/settings/ConfItem.h"
+#include "gui/Ids.h"
+#include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/NumberedPathRow.h"
+#include "gui/widgets/WidgetCommon_cls.h"
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+enum RowKind
+{
+    kOpenImage,
+    kOpenTable,
+    kSaveImage,
+};
+
+NumberedPathRowOptions OptionsFor(RowKind kind)
+{
+    NumberedPathRowOptions options;
+    switch (kind)
+    {
+    case kOpenImage:
+        options = {"BaseImage_1", ID_BASE_IMAGE_BROWSE_1, "Select Base Image File",
+                   "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp", wxFD_OPEN, "Samples/DefaultImageB_2K.png"};
+        break;
+    case kOpenTable:
+        options = {"Table", ID_TABLE_BROWSE, "Select Table File", "Text file (*.txt)|*.txt|All file|*", wxFD_OPEN,
+                   "Samples/table.txt"};
+        break;
+    case kSaveImage:
+        options = {"output", ID_TABLE_BROWSE, "Save Image File", "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp",
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT, "Samples/output0000.png"};
+        break;
+    }
+    return options;
+}
+
+// A row on a plain panel with its own remembered setting and the shared
+// dialog, in a scratch working folder.
+class NumberedPathRowFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedDialog = theFileDialog;
+        frame = new wxFrame(nullptr, wxID_ANY, "rows");
+        parent = new wxPanel(frame);
+        parent->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ++textEvents; });
+        theFileDialog = new FileDialogEX(frame);
+        frame->Show();
+        remembered.Define("LastOpend=", "None");
+    }
+    void TearDown() override
+    {
+        rows[0].reset();
+        rows[1].reset();
+        delete theFileDialog;
+        theFileDialog = savedDialog;
+        frame->Destroy();
+        Pump(50);
+    }
+
+    NumberedPathRow* MakeRow(RowKind kind, ConfItemSTR_cls* setting, int slot = 0)
+    {
+        rows[slot] = std::make_unique<NumberedPathRow>(parent, OptionsFor(kind), setting);
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        rows[slot]->AddTo(sizer);
+        parent->SetSizer(sizer);
+        frame->Layout();
+        return rows[slot].get();
+    }
+
+    void Click(wxWindowID id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(parent);
+        parent->ProcessWindowEvent(event);
+    }
+
+    FileDialogEX* savedDialog = nullptr;
+    wxFrame* frame = nullptr;
+    wxPanel* parent = nullptr;
+    int textEvents = 0;
+    ConfItemSTR_cls remembered;
+    std::unique_ptr<NumberedPathRow> rows[2];
+    ScratchWorkingFolder folder;
+};
+
+const RowKind allKinds[] = {kOpenImage, kOpenTable, kSaveImage};
+
+}  // namespace
+
+TEST_F(NumberedPathRowFixture, StartsWithThePatternOfItsInitialPath)
+{
+    const struct
+    {
+        RowKind kind;
+        const char* shown;
+        const char* nameAt7;
+    } cases[] = {
+        {kOpenImage, "Samples/DefaultImageB_2K.png", "Samples/DefaultImageB_2K.png"},
+        {kOpenTable, "Samples/table.txt", "Samples/table.txt"},
+        {kSaveImage, "Samples/output%04d.png", "Samples/output0007.png"},
+    };
+    for (const auto& c : cases)
+    {
+        const NumberedPathRowOptions options = OptionsFor(c.kind);
+        NumberedPathRow* row = MakeRow(c.kind, &remembered);
+        EXPECT_EQ(row->Label()->GetLabel(), options.label);
+        EXPECT_EQ(row->Label()->GetParent(), parent);
+        EXPECT_EQ(row->Button()->GetId(), options.buttonId);
+        EXPECT_EQ(row->Button()->GetLabel(), "..");
+        EXPECT_GE(row->Button()->GetMinSize().x, 24);
+        EXPECT_EQ(row->Field()->GetValue(), c.shown);
+        EXPECT_EQ(row->NameFor(7), c.nameAt7);
+        // A typed number is an offset; the field stays as typed.
+        row->Field()->ChangeValue("f0010.png");
+        EXPECT_EQ(row->NameFor(5), "f0015.png");
+        EXPECT_EQ(row->Field()->GetValue(), "f0010.png");
+    }
+}
+
+// The field gets the chosen file relative to the working folder, as a
+// pattern whose number follows the index; the setting gets it absolute.
+TEST_F(NumberedPathRowFixture, ChosenFileShownRelativeAndRememberedAbsolute)
+{
+    const struct
+    {
+        RowKind kind;
+        const char* chosen;  // below the scratch root; the working folder is "work"
+        const char* shown;
+        const char* nameAt3;
+    } cases[] = {
+        {kOpenImage, "work/frames/frame0100.bmp", "frames/frame%04d.bmp", "frames/frame0003.bmp"},
+        {kOpenImage, "other/pic7.jpg", "../other/pic%01d.jpg", "../other/pic3.jpg"},
+        {kOpenTable, "work/t07.txt", "t%02d.txt", "t03.txt"},
+        {kOpenTable, "work/a/b/plain.txt", "a/b/plain.txt", "a/b/plain.txt"},
+        {kSaveImage, "work/renders/clip0042.png", "renders/clip%04d.png", "renders/clip0003.png"},
+        {kSaveImage, "other/still.jpg", "../other/still.jpg", "../other/still.jpg"},
+    };
+    for (const auto& c : cases)
+    {
+        const NumberedPathRowOptions options = OptionsFor(c.kind);
+        NumberedPathRow* row = MakeRow(c.kind, &remembered);
+        remembered.value = folder.Absolute("other/last.dat");
+        // An earlier dialog of the other kind must not leave its style.
+        theFileDialog->dialog->SetWindowStyle(c.kind == kSaveImage ? wxFD_OPEN : wxFD_SAVE);
+        const wxString chosen = folder.Existing(c.chosen);
+        textEvents = 0;
+
+        DialogSeen seen;
+        wxTEST_DIALOG(Click(options.buttonId), FileDialogAnswer(chosen, wxID_OK, &seen));
+        ASSERT_TRUE(seen.shown) << c.chosen;
+        EXPECT_EQ(seen.title, options.dialogMessage) << c.chosen;
+        EXPECT_EQ(seen.wildcard, options.wildcard) << c.chosen;
+        EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT), options.dialogStyle) << c.chosen;
+        EXPECT_EQ(seen.directory, folder.Absolute("other")) << c.chosen;
+        EXPECT_EQ(seen.fileName, "last.dat") << c.chosen;
+
+        EXPECT_EQ(row->Field()->GetValue(), Native(c.shown)) << c.chosen;
+        EXPECT_EQ(row->NameFor(3), Native(c.nameAt3)) << c.chosen;
+        EXPECT_EQ(remembered.value, chosen) << c.chosen;
+        // Nothing listens for the field's changes: it is read when a name is
+        // asked for.
+        EXPECT_EQ(textEvents, 0) << c.chosen;
+    }
+}
+
+TEST_F(NumberedPathRowFixture, WithoutASettingTheDialogStaysWhereItWas)
+{
+    for (RowKind kind : allKinds)
+    {
+        NumberedPathRow* row = MakeRow(kind, nullptr);
+        theFileDialog->dialog->SetDirectory(folder.work);
+        theFileDialog->dialog->SetFilename("kept.png");
+        DialogSeen seen;
+        wxTEST_DIALOG(Click(OptionsFor(kind).buttonId),
+                      FileDialogAnswer(folder.Existing("work/in/x0002.png"), wxID_OK, &seen));
+        ASSERT_TRUE(seen.shown) << kind;
+        EXPECT_EQ(seen.directory, folder.work) << kind;
+        EXPECT_EQ(seen.fileName, "kept.png") << kind;
+        EXPECT_EQ(row->Field()->GetValue(), Native("in/x%04d.png")) << kind;
+    }
+}
+
+// The frame's ribbon tools queue a click at the panel under the button's id.
+TEST_F(NumberedPathRowFixture, ClickQueuedAtTheParentOpensTheDialogUntilTheRowGoes)
+{
+    NumberedPathRow* row = MakeRow(kOpenTable, &remembered);
+    const wxString chosen = folder.Existing("work/queued/q0000.txt");
+    PostCommand(parent, wxEVT_BUTTON, ID_TABLE_BROWSE);
+    EXPECT_EQ(row->Field()->GetValue(), "Samples/table.txt");  // nothing happens during the call
+    bool answered = false;
+    wxTEST_DIALOG(answered = PumpUntil([this] { return remembered.value != "None"; }),
+                  FileDialogAnswer(chosen, wxID_OK));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(row->Field()->GetValue(), Native("queued/q%04d.txt"));
+
+    // The binding at the parent goes with the row.
+    rows[0].reset();
+    NoDialogExpected noDialog;
+    Click(ID_TABLE_BROWSE);
+    Pump(30);
+}
+
+// GTK's chooser keeps the file an open dialog selected: the next dialog must
+// still start at its own row's remembered file.
+TEST_F(NumberedPathRowFixture, EachDialogStartsAtItsOwnRememberedFile)
+{
+    ConfItemSTR_cls lastOutput;
+    lastOutput.Define("LastOpendOutput=", "None");
+    NumberedPathRow* input = MakeRow(kOpenImage, &remembered, 0);
+    NumberedPathRow* output = MakeRow(kSaveImage, &lastOutput, 1);
+    const wxString picture = folder.Existing("work/shots/a0001.png");
+    remembered.value = picture;
+    lastOutput.value = folder.Absolute("work/shots/out0005.png");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        wxTEST_DIALOG(Click(ID_BASE_IMAGE_BROWSE_1), FileDialogAnswer(picture, wxID_OK));
+        EXPECT_EQ(input->Field()->GetValue(), Native("shots/a%04d.png"));
+        Pump(200);  // the chooser reads the folder and selects the file
+
+        DialogSeen seen;
+        wxTEST_DIALOG(Click(ID_TABLE_BROWSE), FileDialogAnswer(lastOutput.value, wxID_OK, &seen));
+        EXPECT_EQ(seen.directory, folder.Absolute("work/shots")) << round;
+        EXPECT_EQ(seen.fileName, "out0005.png") << round;
+        EXPECT_EQ(output->Field()->GetValue(), Native("shots/out%04d.png")) << round;
+    }
+}
