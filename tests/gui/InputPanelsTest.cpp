@@ -78,8 +78,8 @@ protected:
                 frame = nullptr;
             e.Skip();
         });
-        baseImages = new PanelBaseImage_cls(frame, &frame->lastBaseImage);
-        table = new PanelTable_cls(frame, &frame->lastTable);
+        baseImages = new PanelBaseImage_cls(frame, &frame->remembered.baseImage);
+        table = new PanelTable_cls(frame, &frame->remembered.table);
         folder = new ScratchWorkingFolder;
     }
     void TearDown() override
