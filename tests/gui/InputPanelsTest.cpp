@@ -214,8 +214,8 @@ TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
 {
     ScratchWorkingFolder folder;
     theFileDialog = new FileDialogEX(frame);
-    theFileDialog->dialog->SetDirectory(folder.root);
-    theFileDialog->dialog->SetFilename("kept.png");
+    theFileDialog->settings.SetDirectory(folder.root);
+    theFileDialog->settings.SetFilename("kept.png");
 
     DialogSeen seen;
     wxTEST_DIALOG(Click(baseImages, ID_BASE_IMAGE_BROWSE_1),
@@ -287,7 +287,7 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
     for (const auto& c : cases)
     {
         // A save dialog before must not leave its style behind.
-        theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         Setting(c.id) = folder->Absolute("other/last.dat");
         DialogSeen seen;
         wxTEST_DIALOG(Click(PanelOf(c.id), c.id),
@@ -301,8 +301,8 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
 
         // "None" means no remembered file: the dialog stays where it was.
         Setting(c.id) = "None";
-        theFileDialog->dialog->SetDirectory(folder->work);
-        theFileDialog->dialog->SetFilename("previous.png");
+        theFileDialog->settings.SetDirectory(folder->work);
+        theFileDialog->settings.SetFilename("previous.png");
         seen = DialogSeen();
         wxTEST_DIALOG(Click(PanelOf(c.id), c.id), FileDialogAnswer(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
         EXPECT_EQ(seen.directory, folder->work) << c.id;

@@ -160,7 +160,7 @@ TEST_F(NumberedPathRowFixture, ChosenFileShownRelativeAndRememberedAbsolute)
         NumberedPathRow* row = MakeRow(c.kind, &remembered);
         remembered.value = folder.Absolute("other/last.dat");
         // An earlier dialog of the other kind must not leave its style.
-        theFileDialog->dialog->SetWindowStyle(c.kind == kSaveImage ? wxFD_OPEN : wxFD_SAVE);
+        theFileDialog->settings.SetWindowStyle(c.kind == kSaveImage ? wxFD_OPEN : wxFD_SAVE);
         const wxString chosen = folder.Existing(c.chosen);
         textEvents = 0;
 
@@ -187,8 +187,8 @@ TEST_F(NumberedPathRowFixture, WithoutASettingTheDialogStaysWhereItWas)
     for (RowKind kind : allKinds)
     {
         NumberedPathRow* row = MakeRow(kind, nullptr);
-        theFileDialog->dialog->SetDirectory(folder.work);
-        theFileDialog->dialog->SetFilename("kept.png");
+        theFileDialog->settings.SetDirectory(folder.work);
+        theFileDialog->settings.SetFilename("kept.png");
         DialogSeen seen;
         wxTEST_DIALOG(Click(OptionsFor(kind).buttonId),
                       FileDialogAnswer(folder.Existing("work/in/x0002.png"), wxID_OK, &seen));

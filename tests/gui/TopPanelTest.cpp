@@ -246,7 +246,7 @@ TEST_F(TopPanelFixture, ChosenFileBecomesARelativePatternWithoutItsNumber)
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "clip%04d.png"));
     EXPECT_EQ(panel->GetOutputFileName(3), Native("Renders", "clip0003.png"));
     // The shared dialog is left ready for the next caller.
-    EXPECT_EQ(theFileDialog->dialog->GetWildcard(), "*");
+    EXPECT_EQ(theFileDialog->settings.GetWildcard(), "*");
 
     // Outside the working directory the relative form climbs out of it.
     TempDir elsewhere;

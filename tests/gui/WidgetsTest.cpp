@@ -89,18 +89,18 @@ TEST_F(WidgetsFixture, FileDialogResetsAfterUseAndKeepsItsPath)
 {
     FileDialogEX files(frame);
     files.SetWildcard("Script file (*.txt)|*.txt");
-    files.dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    files.settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     files.SetInitialPath("/tmp/some/folder/wave");
-    EXPECT_EQ(files.dialog->GetFilename(), "wave");  // no trailing dot without an extension
-    EXPECT_EQ(files.dialog->GetDirectory(), "/tmp/some/folder");
+    EXPECT_EQ(files.settings.GetFilename(), "wave");  // no trailing dot without an extension
+    EXPECT_EQ(files.settings.GetDirectory(), "/tmp/some/folder");
     files.SetInitialPath("None");
-    EXPECT_EQ(files.dialog->GetFilename(), "wave");
+    EXPECT_EQ(files.settings.GetFilename(), "wave");
 
     int result = 0;
     wxTEST_DIALOG(result = files.ShowModal(), wxExpectModal<wxFileDialog>("/tmp/chosen.txt"));
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(files.dialog->GetWildcard(), "*");
-    EXPECT_EQ(files.dialog->GetWindowStyle() & (wxFD_SAVE | wxFD_OPEN), wxFD_OPEN);
+    EXPECT_EQ(files.settings.GetWildcard(), "*");
+    EXPECT_EQ(files.settings.GetWindowStyle() & (wxFD_SAVE | wxFD_OPEN), wxFD_OPEN);
     EXPECT_FALSE(files.busy);
 
     files.busy = true;  // as while the dialog is up

@@ -141,7 +141,7 @@ bool FrameMain_cls::AskAndSaveScript()
 {
     theFileDialog->SetMessage(_("Save Script File"));
     theFileDialog->SetWildcard(kScriptWildcard);
-    theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     theFileDialog->SetInitialPath(remembered.script.value);
     return theFileDialog->ShowModal() == wxID_OK && SaveScriptTo(theFileDialog->GetPath());
 }

@@ -101,7 +101,7 @@ void FrameMain_cls::OnSaveImage(wxCommandEvent&)
         return;
     theFileDialog->SetMessage(_("Save Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
-    theFileDialog->dialog->SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (theFileDialog->ShowModal() == wxID_OK)
         SaveImage(theFileDialog->GetPath());
 }

@@ -5,25 +5,18 @@
 FileDialogEX* theFileDialog = nullptr;
 
 FileDialogEX::FileDialogEX(wxWindow* owner)
-    : dialog(new wxFileDialog(owner, "FileDialogEX", wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
-                              wxDefaultPosition, wxDefaultSize, "filedlg")),
-      parent(owner)
+    : parent(owner)
 {
-}
-
-FileDialogEX::~FileDialogEX()
-{
-    dialog->Destroy();
 }
 
 void FileDialogEX::SetMessage(const wxString& text)
 {
-    dialog->SetMessage(text);
+    settings.SetMessage(text);
 }
 
 void FileDialogEX::SetWildcard(const wxString& text)
 {
-    dialog->SetWildcard(text);
+    settings.SetWildcard(text);
 }
 
 void FileDialogEX::SetInitialPath(const wxString& path)
@@ -31,8 +24,8 @@ void FileDialogEX::SetInitialPath(const wxString& path)
     if (path == "None")
         return;
     const wxFileName name(path);
-    dialog->SetDirectory(name.GetPath(wxPATH_GET_VOLUME));
-    dialog->SetFilename(name.GetFullName());
+    settings.SetDirectory(name.GetPath(wxPATH_GET_VOLUME));
+    settings.SetFilename(name.GetFullName());
 }
 
 int FileDialogEX::ShowModal()
@@ -40,8 +33,8 @@ int FileDialogEX::ShowModal()
     if (busy)
         return 0;
     busy = true;
-    wxFileDialog shown(parent, dialog->GetMessage(), dialog->GetDirectory(), dialog->GetFilename(),
-                       dialog->GetWildcard(), dialog->GetWindowStyle(), wxDefaultPosition, wxDefaultSize,
+    wxFileDialog shown(parent, settings.GetMessage(), settings.GetDirectory(), settings.GetFilename(),
+                       settings.GetWildcard(), settings.GetWindowStyle(), wxDefaultPosition, wxDefaultSize,
                        "filedlg");
     const int result = shown.ShowModal();
     busy = false;
@@ -54,10 +47,10 @@ int FileDialogEX::ShowModal()
             chosenPath = wxFileName(shown.GetDirectory(), shown.GetFilename()).GetFullPath();
         // Folder and name carry over to the next use.
         const wxFileName chosen(chosenPath);
-        dialog->SetDirectory(chosen.GetPath(wxPATH_GET_VOLUME));
-        dialog->SetFilename(chosen.GetFullName());
+        settings.SetDirectory(chosen.GetPath(wxPATH_GET_VOLUME));
+        settings.SetFilename(chosen.GetFullName());
     }
-    dialog->SetWildcard("*");
-    dialog->SetWindowStyle(wxFD_OPEN);
+    settings.SetWildcard("*");
+    settings.SetWindowStyle(wxFD_OPEN);
     return result;
 }

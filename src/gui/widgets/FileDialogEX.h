@@ -5,11 +5,32 @@
 
 #include <wx/filedlg.h>
 
+// What the next showing uses. Plain values: a GTK chooser created only to
+// hold them would complain when given a save name while in open mode.
+struct FileDialogSettings
+{
+    void SetMessage(const wxString& text) { message = text; }
+    void SetWildcard(const wxString& text) { wildcard = text; }
+    void SetDirectory(const wxString& folder) { directory = folder; }
+    void SetFilename(const wxString& name) { filename = name; }
+    void SetWindowStyle(long flags) { style = flags; }
+    const wxString& GetMessage() const { return message; }
+    const wxString& GetWildcard() const { return wildcard; }
+    const wxString& GetDirectory() const { return directory; }
+    const wxString& GetFilename() const { return filename; }
+    long GetWindowStyle() const { return style; }
+
+    wxString message = "FileDialogEX";
+    wxString wildcard = "*.*";
+    wxString directory;
+    wxString filename;
+    long style = wxFD_OPEN;
+};
+
 class FileDialogEX
 {
 public:
     explicit FileDialogEX(wxWindow* parent);
-    ~FileDialogEX();
     FileDialogEX(const FileDialogEX&) = delete;
     FileDialogEX& operator=(const FileDialogEX&) = delete;
 
@@ -22,10 +43,10 @@ public:
     // The path chosen at the last confirmed showing.
     wxString GetPath() const { return chosenPath; }
 
-    // Holds the settings (title, folder, file name, wildcard, style). GTK
-    // fixes a chooser's open or save kind when it is created, so each
-    // showing uses a fresh dialog built from these settings.
-    wxFileDialog* dialog;
+    // Title, folder, file name, wildcard, style. GTK fixes a chooser's open
+    // or save kind when it is created, so each showing uses a fresh dialog
+    // built from these.
+    FileDialogSettings settings;
     bool busy = false;
 
 private:

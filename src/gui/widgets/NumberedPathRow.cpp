@@ -55,7 +55,7 @@ void NumberedPathRow::Browse()
     theFileDialog->SetWildcard(options.wildcard);
     // The style first: GTK places the initial file name differently in open
     // and save dialogs.
-    theFileDialog->dialog->SetWindowStyle(options.dialogStyle);
+    theFileDialog->settings.SetWindowStyle(options.dialogStyle);
     if (remembered != nullptr)
         theFileDialog->SetInitialPath(remembered->value);
     if (theFileDialog->ShowModal() != wxID_OK)
