@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include <chrono>
+
 namespace
 {
 
@@ -26,6 +28,9 @@ bool WriteThroughTemporary(const wxImage& image, const wxString& path, wxBitmapT
     return false;
 }
 
+// How often WaitUntilReady looks at the save thread.
+constexpr std::chrono::milliseconds kSavePollInterval(5);
+
 }  // namespace
 
 wxBitmapType ImageTypeForPath(const wxString& path)
@@ -39,11 +44,9 @@ wxBitmapType ImageTypeForPath(const wxString& path)
     return wxBITMAP_TYPE_PNG;
 }
 
-ThreadSave_cls::ThreadSave_cls(std::atomic<unsigned char>* readyFlag, SaveOutcome* saveOutcome,
-                               const wxImage& source, const wxString& target, wxBitmapType fileType)
-    : wxThread(wxTHREAD_JOINABLE),
-      ready(readyFlag),
-      outcome(saveOutcome),
+ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, const wxString& target,
+                               wxBitmapType fileType)
+    : outcome(saveOutcome),
       image(source.Copy()),
       path(target.Clone()),
       type(fileType)
@@ -52,12 +55,10 @@ ThreadSave_cls::ThreadSave_cls(std::atomic<unsigned char>* readyFlag, SaveOutcom
 
 ThreadSave_cls::~ThreadSave_cls() = default;
 
-wxThread::ExitCode ThreadSave_cls::Entry()
+void ThreadSave_cls::Work()
 {
     outcome->succeeded = image.IsOk() && WriteThroughTemporary(image, path, type);
     outcome->path = path.Clone();
-    ready->store(1, std::memory_order_release);
-    return 0;
 }
 
 bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
@@ -65,36 +66,23 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     if (image == nullptr || !image->IsOk())
         return false;
     WaitUntilReady();
-    saveReady.store(0, std::memory_order_relaxed);
-    thread = new ThreadSave_cls(&saveReady, &outcome, *image, path, ImageTypeForPath(path));
-    if (thread->Create() != wxTHREAD_NO_ERROR)
-    {
+    thread = new ThreadSave_cls(&outcome, *image, path, ImageTypeForPath(path));
+    const WorkerStart start = StartWorker(*thread);
+    if (start == WorkerStart::Running)
+        return true;
+    if (start == WorkerStart::NotCreated)
         delete thread;
-        thread = nullptr;
-        outcome.succeeded = false;
-        outcome.path = path;
-        saveReady.store(1, std::memory_order_relaxed);
-        return false;
-    }
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        thread = nullptr;  // created but never ran: cannot be joined
-        outcome.succeeded = false;
-        outcome.path = path;
-        saveReady.store(1, std::memory_order_relaxed);
-        return false;
-    }
-    return true;
+    // NotRun: created but never ran, so it cannot be joined; let go of it.
+    thread = nullptr;
+    outcome.succeeded = false;
+    outcome.path = path;
+    return false;
 }
 
 void ImageSaver::WaitUntilReady()
 {
-    while (!IsReady())
-        wxMilliSleep(5);
-    if (thread != nullptr)
-    {
-        thread->Wait();
-        delete thread;
-        thread = nullptr;
-    }
+    if (thread == nullptr)
+        return;
+    thread->WaitUntilDone(kSavePollInterval);
+    JoinFinished(thread);
 }
