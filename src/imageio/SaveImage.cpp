@@ -1,32 +1,13 @@
 #include "imageio/SaveImage.h"
 
-#include <wx/filefn.h>
+#include "core/files/ReplaceFile.h"
+
 #include <wx/filename.h>
-#include <wx/utils.h>
-#include <wx/wfstream.h>
 
 #include <chrono>
 
 namespace
 {
-
-bool WriteThroughTemporary(const wxImage& image, const wxString& path, wxBitmapType type)
-{
-    static std::atomic<unsigned> counter{0};
-    const wxString temporary = path + wxString::Format(".%lu-%u.part", wxGetProcessId(), counter++);
-    bool written = false;
-    {
-        wxFileOutputStream stream(temporary);
-        if (!stream.IsOk())
-            return false;
-        written = image.SaveFile(stream, type) && stream.GetLastError() == wxSTREAM_NO_ERROR;
-        written = stream.Close() && written;
-    }
-    if (written && wxRenameFile(temporary, path, true))
-        return true;
-    wxRemoveFile(temporary);
-    return false;
-}
 
 // How often WaitUntilReady looks at the save thread.
 constexpr std::chrono::milliseconds kSavePollInterval(5);
@@ -57,7 +38,9 @@ ThreadSave_cls::~ThreadSave_cls() = default;
 
 void ThreadSave_cls::Work()
 {
-    outcome->succeeded = image.IsOk() && WriteThroughTemporary(image, path, type);
+    outcome->succeeded = image.IsOk() && WriteFileReplacing(path, [this](wxOutputStream& out) {
+                             return image.SaveFile(out, type);
+                         });
     outcome->path = path.Clone();
 }
 

@@ -5,8 +5,9 @@
 //
 // The format follows the extension, compared case-sensitively: png/PNG,
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
-// PNG under the name given. The file is written next to its target under a
-// temporary name and then renamed, so the target is never left half-written.
+// PNG under the name given. The file is written through WriteFileReplacing
+// (core/files/ReplaceFile.h): next to its target under a temporary name and
+// then renamed, so the target is never left half-written.
 
 #include "core/platform/WorkerThread.h"
 
