@@ -133,16 +133,16 @@ int Run(const RenderOptions& options)
     for (int64_t frame = 1;; ++frame)
     {
         GenerationSettings settings;
-        settings.scriptText = script;
-        settings.width = options.width;
-        settings.height = options.height;
-        settings.seqIndex = index;
-        settings.nt = NormalizedTime(index, options.minIndex, options.maxIndex);
+        settings.request.scriptText = script;
+        settings.request.width = options.width;
+        settings.request.height = options.height;
+        settings.request.seqIndex = index;
+        settings.request.nt = NormalizedTime(index, options.minIndex, options.maxIndex);
         settings.baseImageNames[0] = imageNames[0].NameFor(index);
         settings.baseImageNames[1] = imageNames[1].NameFor(index);
         settings.tableName = tableName.NameFor(index);
-        settings.cancel = &cancelRequested;
-        settings.memoryLimit = options.memoryLimitBytes;
+        settings.request.cancel = &cancelRequested;
+        settings.request.memoryLimit = options.memoryLimitBytes;
 
         std::atomic<bool> timedOut{false};
         RenderResult result;

@@ -36,19 +36,11 @@ RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
     RefreshBaseImages(settings.baseImageNames);
     RefreshTable(settings.tableName);
 
-    RenderRequest request;
-    request.scriptText = settings.scriptText;
-    request.width = settings.width;
-    request.height = settings.height;
-    request.seqIndex = settings.seqIndex;
-    request.nt = settings.nt;
+    RenderRequest request = settings.request;
     request.images[0] = ViewOf(baseImages[0]);
     request.images[1] = ViewOf(baseImages[1]);
     request.tableKeys = tableData.GetKeys().data();
     request.tableValues = tableData.GetValues().data();
     request.tableSize = tableData.GetKeys().size();
-    request.cancel = settings.cancel;
-    request.onWait = settings.onWait;
-    request.memoryLimit = settings.memoryLimit;
     return RenderScript(request);
 }

@@ -9,19 +9,15 @@
 
 #include <wx/string.h>
 
-// Everything a generation reads, already resolved to names for one index.
+// What a generation is asked for: the render request, with the base images
+// and the table given by name (resolved for one sequence index) instead of as
+// loaded data. Generate loads them and fills in the request's images and
+// table; whatever the request held there is replaced.
 struct GenerationSettings
 {
-    wxString scriptText;
-    int32_t width = 256;
-    int32_t height = 256;
-    int32_t seqIndex = 0;
-    float nt = 0.0f;
+    RenderRequest request;
     wxString baseImageNames[2];
     wxString tableName;
-    const std::atomic<bool>* cancel = nullptr;
-    std::function<void()> onWait;  // see RenderRequest::onWait
-    size_t memoryLimit = 0;
 };
 
 class GenerationInputs

@@ -3,7 +3,7 @@
 // loaded and released. An image handed out by Load stays unchanged until it
 // is released: a slot that is still held is never refilled.
 
-#include "core/engine/ScriptHostState.h"
+#include "core/engine/Sampling.h"
 
 #include <wx/image.h>
 #include <wx/string.h>

@@ -1,30 +1,16 @@
 #include "imageio/SaveImage.h"
 
-#include <wx/filefn.h>
+#include "core/files/ReplaceFile.h"
+
 #include <wx/filename.h>
-#include <wx/utils.h>
-#include <wx/wfstream.h>
+
+#include <chrono>
 
 namespace
 {
 
-bool WriteThroughTemporary(const wxImage& image, const wxString& path, wxBitmapType type)
-{
-    static std::atomic<unsigned> counter{0};
-    const wxString temporary = path + wxString::Format(".%lu-%u.part", wxGetProcessId(), counter++);
-    bool written = false;
-    {
-        wxFileOutputStream stream(temporary);
-        if (!stream.IsOk())
-            return false;
-        written = image.SaveFile(stream, type) && stream.GetLastError() == wxSTREAM_NO_ERROR;
-        written = stream.Close() && written;
-    }
-    if (written && wxRenameFile(temporary, path, true))
-        return true;
-    wxRemoveFile(temporary);
-    return false;
-}
+// How often WaitUntilReady looks at the save thread.
+constexpr std::chrono::milliseconds kSavePollInterval(5);
 
 }  // namespace
 
@@ -39,11 +25,9 @@ wxBitmapType ImageTypeForPath(const wxString& path)
     return wxBITMAP_TYPE_PNG;
 }
 
-ThreadSave_cls::ThreadSave_cls(std::atomic<unsigned char>* readyFlag, SaveOutcome* saveOutcome,
-                               const wxImage& source, const wxString& target, wxBitmapType fileType)
-    : wxThread(wxTHREAD_JOINABLE),
-      ready(readyFlag),
-      outcome(saveOutcome),
+ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, const wxString& target,
+                               wxBitmapType fileType)
+    : outcome(saveOutcome),
       image(source.Copy()),
       path(target.Clone()),
       type(fileType)
@@ -52,12 +36,12 @@ ThreadSave_cls::ThreadSave_cls(std::atomic<unsigned char>* readyFlag, SaveOutcom
 
 ThreadSave_cls::~ThreadSave_cls() = default;
 
-wxThread::ExitCode ThreadSave_cls::Entry()
+void ThreadSave_cls::Work()
 {
-    outcome->succeeded = image.IsOk() && WriteThroughTemporary(image, path, type);
+    outcome->succeeded = image.IsOk() && WriteFileReplacing(path, [this](wxOutputStream& out) {
+                             return image.SaveFile(out, type);
+                         });
     outcome->path = path.Clone();
-    ready->store(1, std::memory_order_release);
-    return 0;
 }
 
 bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
@@ -65,36 +49,23 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     if (image == nullptr || !image->IsOk())
         return false;
     WaitUntilReady();
-    saveReady.store(0, std::memory_order_relaxed);
-    thread = new ThreadSave_cls(&saveReady, &outcome, *image, path, ImageTypeForPath(path));
-    if (thread->Create() != wxTHREAD_NO_ERROR)
-    {
+    thread = new ThreadSave_cls(&outcome, *image, path, ImageTypeForPath(path));
+    const WorkerStart start = StartWorker(*thread);
+    if (start == WorkerStart::Running)
+        return true;
+    if (start == WorkerStart::NotCreated)
         delete thread;
-        thread = nullptr;
-        outcome.succeeded = false;
-        outcome.path = path;
-        saveReady.store(1, std::memory_order_relaxed);
-        return false;
-    }
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        thread = nullptr;  // created but never ran: cannot be joined
-        outcome.succeeded = false;
-        outcome.path = path;
-        saveReady.store(1, std::memory_order_relaxed);
-        return false;
-    }
-    return true;
+    // NotRun: created but never ran, so it cannot be joined; let go of it.
+    thread = nullptr;
+    outcome.succeeded = false;
+    outcome.path = path;
+    return false;
 }
 
 void ImageSaver::WaitUntilReady()
 {
-    while (!IsReady())
-        wxMilliSleep(5);
-    if (thread != nullptr)
-    {
-        thread->Wait();
-        delete thread;
-        thread = nullptr;
-    }
+    if (thread == nullptr)
+        return;
+    thread->WaitUntilDone(kSavePollInterval);
+    JoinFinished(thread);
 }

@@ -5,45 +5,43 @@
 //
 // The format follows the extension, compared case-sensitively: png/PNG,
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
-// PNG under the name given. The file is written next to its target under a
-// temporary name and then renamed, so the target is never left half-written.
+// PNG under the name given. The file is written through WriteFileReplacing
+// (core/files/ReplaceFile.h): next to its target under a temporary name and
+// then renamed, so the target is never left half-written.
+
+#include "core/platform/WorkerThread.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
-#include <wx/thread.h>
-
-#include <atomic>
 
 wxBitmapType ImageTypeForPath(const wxString& path);
 
 // The result of the last finished save. Written by the save thread before it
-// sets the ready flag (release) and read after the flag is seen (acquire).
+// sets its done flag (release) and read after the flag is seen (acquire).
 struct SaveOutcome
 {
     bool succeeded = true;
     wxString path;
 };
 
-class ThreadSave_cls : public wxThread
+class ThreadSave_cls : public WorkerThread
 {
 public:
     // Takes a deep copy of image, so the caller may change or drop its own.
-    ThreadSave_cls(std::atomic<unsigned char>* ready, SaveOutcome* outcome, const wxImage& image,
-                   const wxString& path, wxBitmapType type);
+    ThreadSave_cls(SaveOutcome* outcome, const wxImage& image, const wxString& path, wxBitmapType type);
     ~ThreadSave_cls() override;
 
 protected:
-    ExitCode Entry() override;
+    void Work() override;
 
 private:
-    std::atomic<unsigned char>* ready;
     SaveOutcome* outcome;
     wxImage image;
     wxString path;
     wxBitmapType type;
 };
 
-// Owns the save-ready byte: 1 while no save runs, 0 while a save thread owns it.
+// Owns the save thread: ready while no save runs.
 class ImageSaver
 {
 public:
@@ -56,7 +54,7 @@ public:
     // path. An invalid image starts nothing. Returns true when a save started.
     bool SaveImage(const wxImage* image, const wxString& path);
 
-    bool IsReady() const { return saveReady.load(std::memory_order_acquire) == 1; }
+    bool IsReady() const { return thread == nullptr || thread->IsDone(); }
     // Blocks, polling every 5 milliseconds, until no save runs, then joins
     // the finished save thread.
     void WaitUntilReady();
@@ -64,7 +62,6 @@ public:
     const SaveOutcome& GetLastOutcome() const { return outcome; }
 
 private:
-    std::atomic<unsigned char> saveReady{1};
     SaveOutcome outcome;
     ThreadSave_cls* thread = nullptr;  // the running or finished, not yet joined, save
 };

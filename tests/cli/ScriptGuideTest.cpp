@@ -40,13 +40,14 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The names in the table C after the engine's own registration.
-std::set<std::string> RegisteredNames(void (*registerSet)(lua_State*))
+std::set<std::string> RegisteredNames(RegisterHostFunctions registerSet)
 {
     std::set<std::string> names;
+    const HostContext context;  // read by no call here
     lua_State* L = luaL_newstate();
     if (L == nullptr)
         return names;
-    registerSet(L);
+    registerSet(L, context);
     lua_getglobal(L, "C");
     lua_pushnil(L);
     while (lua_next(L, -2) != 0)

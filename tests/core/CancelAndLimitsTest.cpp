@@ -127,3 +127,75 @@ TEST(CancelAndLimits, WaitCallbackCanCancelInBothModes)
         EXPECT_GE(calls, 5) << body;
     }
 }
+
+namespace
+{
+
+// A per-pixel render cancelled through a flag on this function's stack, which
+// is gone once it returns.
+void RenderPerPixelWithAFlagThatGoesAway()
+{
+    std::atomic<bool> gone{true};
+    RenderRequest request = MakeRequest("return 1, 2, 3", 4, 4);
+    request.cancel = &gone;
+    EXPECT_TRUE(RenderScript(request).cancelled);
+}
+
+// Calls a byte decoder 20000 times, then stores the last answer in red.
+const char kDecodingLoop[] =
+    "-- SERIAL\nlocal v = 0 for i = 1, 20000 do v = C.BytesToIntLE(i % 256, 0, 0, 0) end r[1][1] = v "
+    "return r, g, b";
+// Calls a byte decoder until cancelled.
+const char kEndlessDecoding[] = "-- SERIAL\nwhile true do C.BytesToShortBE(1, 2) end";
+
+}  // namespace
+
+TEST(CancelAndLimits, WholeImageRenderAfterAPerPixelOneCancelsThroughItsOwnFlag)
+{
+    // The earlier render's flag stays set and alive.
+    std::atomic<bool> earlier{true};
+    {
+        RenderRequest first = MakeRequest("return 1, 2, 3", 4, 4);
+        first.cancel = &earlier;
+        ASSERT_TRUE(RenderScript(first).cancelled);
+    }
+    // The whole-image render's host functions read its own flag, clear or
+    // absent, not the earlier render's.
+    std::atomic<bool> own{false};
+    const std::atomic<bool>* const flags[] = {&own, nullptr};
+    for (const std::atomic<bool>* flag : flags)
+    {
+        RenderRequest request = MakeRequest(kDecodingLoop, 2, 2);
+        request.cancel = flag;
+        RenderResult result = RenderScript(request);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_FALSE(result.scriptError);
+        EXPECT_EQ(result.messageText, "");
+        EXPECT_EQ(PixelAt(result, 0, 0)[0], 20000 % 256);
+    }
+
+    // The same after a render whose flag has gone out of scope.
+    RenderPerPixelWithAFlagThatGoesAway();
+    {
+        std::atomic<bool> clear{false};
+        RenderRequest request = MakeRequest(kDecodingLoop, 2, 2);
+        request.cancel = &clear;
+        RenderResult result = RenderScript(request);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.messageText, "");
+    }
+
+    // Its own flag, set a moment after the start, does stop it, while the
+    // earlier flag is clear.
+    earlier.store(false);
+    std::atomic<bool> later{false};
+    RenderRequest request = MakeRequest(kEndlessDecoding, 2, 2);
+    request.cancel = &later;
+    RenderResult result;
+    {
+        DelayedCancel canceller(later);
+        result = RenderScript(request);
+    }
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.messageText, "cancelled");
+}

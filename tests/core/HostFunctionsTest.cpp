@@ -1,6 +1,6 @@
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
-#include "core/engine/ScriptHostState.h"
+#include "core/engine/Sampling.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ protected:
 
     TestImage a = SmallImageA();
     TestImage b = SmallImageB();
-    ScriptHostState state;
+    HostContext state;
 };
 
 TEST_F(HostFunctionsSampling, IntegerCoordinatesHitPixelsExactly)
@@ -272,7 +272,7 @@ TEST_F(HostFunctionsSampling, MissingImageGivesMagentaEverywhere)
 {
     for (int32_t slot : {0, 1})
     {
-        ScriptHostState s = state;
+        HostContext s = state;
         s.images[slot].data = nullptr;  // the image failed to load
         const Quad box = Box(0, 0, 2, 2);
         const Quad quad = MakeQuad(0, 0, 2, 0, 0, 2, 2.5f, 2);
@@ -285,7 +285,7 @@ TEST_F(HostFunctionsSampling, MissingImageGivesMagentaEverywhere)
         // The other slot still works.
         EXPECT_EQ(GetRGB(s, 1 - slot, 1, 1, false), (slot == 0 ? b : a).At(1, 1));
     }
-    ScriptHostState empty;
+    HostContext empty;
     EXPECT_EQ(GetRGB(empty, 0, 0, 0, false), kMissingImageColour);
     EXPECT_EQ(GetRGBQuad(empty, 1, Box(0, 0, 4, 4)), kMissingImageColour);
 }
@@ -298,7 +298,7 @@ protected:
     void SetUp() override { state.images[0] = ramp.View(); }
 
     TestImage ramp = Ramp16();
-    ScriptHostState state;
+    HostContext state;
 };
 
 TEST_F(HostFunctionsAverage, AxisAlignedBoxAveragesRowsTimesColsSamples)
@@ -464,7 +464,7 @@ TEST_F(HostFunctionsAverage, CancelStopsHugeRegions)
 TEST_F(HostFunctionsAverage, ClearCancelFlagChangesNothing)
 {
     std::atomic<bool> cancel(false);
-    ScriptHostState watched = state;
+    HostContext watched = state;
     watched.cancel = &cancel;
     const Quad moved = MakeQuad(0, 0, 10, 0, 0, 10, 10.25f, 10.25f);
     EXPECT_EQ(GetRGBQuad(watched, 0, Box(0, 0, 100, 100)), GetRGBQuad(state, 0, Box(0, 0, 100, 100)));
@@ -478,9 +478,9 @@ struct Table
     std::vector<float> keys;
     std::vector<float> values;
 
-    ScriptHostState State() const
+    HostContext State() const
     {
-        ScriptHostState s;
+        HostContext s;
         s.tableKeys = keys.data();
         s.tableValues = values.data();
         s.tableSize = keys.size();
@@ -510,7 +510,7 @@ float LinearScan(const Table& t, float key)
 
 TEST(HostFunctionsTable, EmptyTableGivesZero)
 {
-    ScriptHostState s;
+    HostContext s;
     EXPECT_EQ(TableLookup(s, 3.0f), 0.0f);
     Table empty;
     EXPECT_EQ(TableLookup(empty.State(), -1.0f), 0.0f);
@@ -519,7 +519,7 @@ TEST(HostFunctionsTable, EmptyTableGivesZero)
 TEST(HostFunctionsTable, EndsAndLinearInterpolation)
 {
     const Table t{{1.0f, 2.0f, 4.0f, 5.0f}, {10.0f, 20.0f, 60.0f, -5.0f}};
-    const ScriptHostState s = t.State();
+    const HostContext s = t.State();
     const struct
     {
         float key, value;
@@ -549,7 +549,7 @@ TEST(HostFunctionsTable, DuplicateKeysMakeAStep)
     // The search always ends on K[idx] <= key < K[idx + 1], so the pair of
     // equal keys is stepped over: the value jumps at the repeated key.
     const Table t{{0.0f, 1.0f, 1.0f, 1.0f, 2.0f}, {0.0f, 5.0f, 8.0f, 10.0f, 20.0f}};
-    const ScriptHostState s = t.State();
+    const HostContext s = t.State();
     EXPECT_FLOAT_EQ(TableLookup(s, 0.5f), 2.5f);
     EXPECT_FLOAT_EQ(TableLookup(s, 1.0f), 10.0f);
     EXPECT_FLOAT_EQ(TableLookup(s, 1.5f), 15.0f);
@@ -566,7 +566,7 @@ TEST(HostFunctionsTable, LongTableMatchesALinearScan)
         t.keys.push_back(i == 31 ? 0.1f * 30 * 30 + 30 : 0.1f * i * i + i);
         t.values.push_back(100.0f * std::sin(0.37f * i));
     }
-    const ScriptHostState s = t.State();
+    const HostContext s = t.State();
     std::vector<float> probes = {-1.0f, t.keys.front(), t.keys.back(), t.keys.back() + 1.0f};
     for (size_t j = 0; j < t.keys.size(); ++j)
     {
@@ -658,7 +658,7 @@ protected:
     TestImage a = Constant(8, 8, colourA);
     TestImage b = Constant(8, 8, colourB);
     Table table{{0.0f, 1000.0f}, {0.3f, 0.3f}};
-    ScriptHostState state;
+    HostContext state;
 };
 
 TEST_F(HostFunctionsUser, Function01ChoosesSlotOrEndsEarly)
@@ -689,11 +689,11 @@ TEST_F(HostFunctionsUser, Function01ChoosesSlotOrEndsEarly)
 TEST_F(HostFunctionsUser, Function01OnAMissingSlotGivesMagenta)
 {
     UseConstantTable(0.2f);
-    ScriptHostState noA = state;
+    HostContext noA = state;
     noA.images[0] = BaseImageView{};
     EXPECT_EQ(UserDefinedFunction01(noA, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f), kMissingImageColour);
     UseConstantTable(0.5f);
-    ScriptHostState noB = state;
+    HostContext noB = state;
     noB.images[1] = BaseImageView{};
     EXPECT_EQ(UserDefinedFunction01(noB, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f), kMissingImageColour);
     // The slot not chosen may be missing.
@@ -725,11 +725,11 @@ TEST_F(HostFunctionsUser, Function02ChoosesSlot)
 
 TEST_F(HostFunctionsUser, Function02OnAMissingSlotGivesMagenta)
 {
-    ScriptHostState noA = state;
+    HostContext noA = state;
     noA.images[0] = BaseImageView{};
     EXPECT_EQ(UserDefinedFunction02(noA, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f), kMissingImageColour);
     UseConstantTable(0.8f);
-    ScriptHostState noB = state;
+    HostContext noB = state;
     noB.images[1] = BaseImageView{};
     EXPECT_EQ(UserDefinedFunction02(noB, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f), kMissingImageColour);
 }
@@ -756,7 +756,7 @@ TEST(HostFunctionsGammaBox, WindowAveragesInLinearLight)
     // Two thirds of the window white: the mean in linear light is 2/3, which
     // comes back as (2/3)^(1/1.8) * 255 = 203, not 170.
     const TestImage halves(9, 9, [](int i, int) { return i < 4 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; });
-    ScriptHostState s;
+    HostContext s;
     s.images[0] = halves.View();
     // count 2, step 1: a 3 x 3 window around (4.5, 4.5) reads columns 3, 4, 5.
     const Rgb c = SampleGammaBox(s, 0, 0.5f, 0.5f, 2, 1);
@@ -778,20 +778,19 @@ protected:
         L = luaL_newstate();
         ASSERT_NE(L, nullptr);
         luaL_openlibs(L);
-        scriptHostState.images[0] = a.View();
-        scriptHostState.images[1] = b.View();
-        scriptHostState.tableKeys = table.keys.data();
-        scriptHostState.tableValues = table.values.data();
-        scriptHostState.tableSize = table.keys.size();
-        scriptHostState.outputWidth = 4;
-        scriptHostState.outputHeight = 3;
+        context.images[0] = a.View();
+        context.images[1] = b.View();
+        context.tableKeys = table.keys.data();
+        context.tableValues = table.values.data();
+        context.tableSize = table.keys.size();
+        context.outputWidth = 4;
+        context.outputHeight = 3;
     }
 
     void TearDown() override
     {
         if (L != nullptr)
             lua_close(L);
-        scriptHostState = ScriptHostState{};
     }
 
     // Runs a chunk; on success returns its results as numbers (non-numbers
@@ -823,12 +822,15 @@ protected:
     TestImage a = SmallImageA();
     TestImage b = SmallImageB();
     Table table{{1.0f, 2.0f, 4.0f}, {10.0f, 20.0f, 60.0f}};
+    // What the registered functions read; declared before nothing that
+    // outlives it (the interpreter is closed in TearDown).
+    HostContext context;
     std::string error;
 };
 
 TEST_F(HostFunctionsLua, PixelSetReadsTheImages)
 {
-    RegisterPixelHostFunctions(L);
+    RegisterPixelHostFunctions(L, context);
     EXPECT_EQ(Run("return C.GetRGB(0, 0, 0, 0)"), AsResults(a.At(0, 0)));
     EXPECT_EQ(Run("return C.GetRGB(1, 3, 2, 0)"), AsResults(b.At(3, 2)));
     EXPECT_EQ(Run("return C.GetRGB(0, 0.5, 0, 0)"), AsResults(Rgb{30, 201, 8}));
@@ -848,7 +850,7 @@ TEST_F(HostFunctionsLua, PixelSetReadsTheImages)
 
 TEST_F(HostFunctionsLua, ArgumentsConvertLikeNumbers)
 {
-    RegisterPixelHostFunctions(L);
+    RegisterPixelHostFunctions(L, context);
     const struct
     {
         const char* chunk;
@@ -883,7 +885,7 @@ TEST_F(HostFunctionsLua, ArgumentsConvertLikeNumbers)
 
 TEST_F(HostFunctionsLua, PixelSetHoldsExactlyItsSevenFunctions)
 {
-    RegisterPixelHostFunctions(L);
+    RegisterPixelHostFunctions(L, context);
     EXPECT_EQ(Run("local n = 0 for _, f in pairs(C) do assert(type(f) == 'function') n = n + 1 end "
                   "return n"),
               (std::vector<double>{7.0}));
@@ -895,7 +897,7 @@ TEST_F(HostFunctionsLua, PixelSetHoldsExactlyItsSevenFunctions)
 
 TEST_F(HostFunctionsLua, SerialSetDecodesBytes)
 {
-    RegisterSerialHostFunctions(L);
+    RegisterSerialHostFunctions(L, context);
     const struct
     {
         const char* chunk;
@@ -929,7 +931,7 @@ TEST_F(HostFunctionsLua, SerialSetDecodesBytes)
 
 TEST_F(HostFunctionsLua, SerialSetHoldsExactlyItsEightFunctions)
 {
-    RegisterSerialHostFunctions(L);
+    RegisterSerialHostFunctions(L, context);
     EXPECT_EQ(Run("local n = 0 for _, f in pairs(C) do assert(type(f) == 'function') n = n + 1 end "
                   "return n"),
               (std::vector<double>{8.0}));
@@ -940,9 +942,9 @@ TEST_F(HostFunctionsLua, SerialSetHoldsExactlyItsEightFunctions)
 
 TEST_F(HostFunctionsLua, CancelRaisesAfterTheCall)
 {
-    RegisterPixelHostFunctions(L);
+    RegisterPixelHostFunctions(L, context);
     std::atomic<bool> cancel(false);
-    scriptHostState.cancel = &cancel;
+    context.cancel = &cancel;
     EXPECT_EQ(Run("return C.GetRGB(0, 0, 0, 0)"), AsResults(a.At(0, 0)));
     cancel = true;
     EXPECT_TRUE(Run("return C.GetRGB(0, 0, 0, 0)").empty());
@@ -952,6 +954,42 @@ TEST_F(HostFunctionsLua, CancelRaisesAfterTheCall)
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
     EXPECT_TRUE(Run("return C.GetRGBQuadNormal(0, 0,0, 1e9,0, 0,1e9, 2e9,1e9)").empty());
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+}
+
+TEST_F(HostFunctionsLua, EachInterpreterReadsTheContextItWasGiven)
+{
+    // A second interpreter whose context has image B in slot 0 and a set
+    // cancel flag: neither reaches the first.
+    std::atomic<bool> cancel(true);
+    HostContext other;
+    other.images[0] = b.View();
+    other.cancel = &cancel;
+    lua_State* second = luaL_newstate();
+    ASSERT_NE(second, nullptr);
+    RegisterPixelHostFunctions(second, other);
+    RegisterPixelHostFunctions(L, context);
+
+    EXPECT_EQ(Run("return C.GetRGB(0, 3, 2, 0)"), AsResults(a.At(3, 2)));
+    ASSERT_EQ(luaL_loadstring(second, "return C.GetRGB(0, 3, 2, 0)"), LUA_OK);
+    EXPECT_NE(lua_pcall(second, 0, LUA_MULTRET, 0), LUA_OK);
+    EXPECT_EQ(LuaErrorMessage(second), "cancelled");
+    lua_settop(second, 0);
+    cancel = false;
+    ASSERT_EQ(luaL_loadstring(second, "return C.GetRGB(0, 3, 2, 0)"), LUA_OK);
+    ASSERT_EQ(lua_pcall(second, 0, LUA_MULTRET, 0), LUA_OK);
+    EXPECT_EQ(lua_tonumber(second, 1), b.At(3, 2).r);
+    lua_close(second);
+}
+
+TEST_F(HostFunctionsLua, SerialSetLooksAtItsContextsCancelFlag)
+{
+    RegisterSerialHostFunctions(L, context);
+    std::atomic<bool> cancel(false);
+    context.cancel = &cancel;
+    EXPECT_EQ(Run("return C.BytesToShortLE(1, 0)"), (std::vector<double>{1.0}));
+    cancel = true;
+    EXPECT_TRUE(Run("return C.BytesToShortLE(1, 0)").empty());
+    EXPECT_EQ(error, "cancelled");
 }
 
 }  // namespace

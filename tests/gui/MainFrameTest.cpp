@@ -6,6 +6,7 @@
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "core/engine/ScriptEngine.h"
+#include "core/files/ReplaceFile.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
@@ -218,7 +219,7 @@ TEST_F(MainFrameFixture, QuitWhenTheSettingsCannotBeWrittenKeepsTheOldFileAndSay
     std::ofstream(path.ToStdString(), std::ios::binary) << old;
     // No new file can be made beside it: a folder holds the temporary name.
     // (A read-only folder would do the same, but root writes into those.)
-    ASSERT_TRUE(wxMkdir(path + wxString::Format(".%lu-0.tmp", wxGetProcessId())));
+    ASSERT_TRUE(wxMkdir(TemporaryNameForReplacing(path, 0)));
     Start();
     ASSERT_TRUE(WaitForImage());
     frame->remembered.table.value = "/data/tables/t.txt";

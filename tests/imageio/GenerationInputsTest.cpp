@@ -88,18 +88,18 @@ TEST(GenerationInputs, GenerateSamplesBaseImagesAndTable)
     ImageCache cache;
     GenerationInputs inputs(cache);
     GenerationSettings settings;
-    settings.width = 6;
-    settings.height = 5;
+    settings.request.width = 6;
+    settings.request.height = 5;
     settings.baseImageNames[0] = folder.File("a.png");
     settings.baseImageNames[1] = "None";
     settings.tableName = folder.File("table.txt");
 
-    settings.scriptText = "return C.GetRGB(0, x, y, 0)";
+    settings.request.scriptText = "return C.GetRGB(0, x, y, 0)";
     RenderResult result = inputs.Generate(settings);
     ASSERT_EQ(result.messageText, "");
     EXPECT_EQ(0, memcmp(result.pixels.data.get(), a.GetData(), 6 * 5 * 3));
 
-    settings.scriptText = "local r, g, b = C.GetRGB(1, x, y, 0)\nreturn r, b, C.GetTableValue(0.25)";
+    settings.request.scriptText = "local r, g, b = C.GetRGB(1, x, y, 0)\nreturn r, b, C.GetTableValue(0.25)";
     result = inputs.Generate(settings);
     ASSERT_EQ(result.messageText, "");
     const unsigned char* p = result.pixels.data.get();

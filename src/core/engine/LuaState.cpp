@@ -1,7 +1,5 @@
 #include "core/engine/LuaState.h"
 
-#include "core/engine/HostFunctions.h"
-
 #include <wx/strconv.h>
 
 #include <cstdio>
@@ -70,7 +68,8 @@ void CancelHook(lua_State* L, lua_Debug*)
 
 struct PrepareArgs
 {
-    HostSet hostSet;
+    RegisterHostFunctions registerHost;
+    const HostContext* context;
     const std::string* scriptBytes;
 };
 
@@ -103,10 +102,7 @@ int PrepareProtected(lua_State* L)
     lua_pushcfunction(L, ScriptExit);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
-    if (args->hostSet == HostSet::PerPixel)
-        RegisterPixelHostFunctions(L);
-    else
-        RegisterSerialHostFunctions(L);
+    args->registerHost(L, *args->context);
     // Interned now, so raising it later needs no allocation.
     lua_pushstring(L, kCancelledMessage);
     lua_setfield(L, LUA_REGISTRYINDEX, "tintlathe.cancelled");
@@ -144,10 +140,10 @@ LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const st
     lua_sethook(state.get(), CancelHook, LUA_MASKCOUNT, kHookCount);
 }
 
-bool PrepareScript(lua_State* L, HostSet hostSet, const std::string& scriptBytes,
-                   std::string& errorText)
+bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
+                   const std::string& scriptBytes, std::string& errorText)
 {
-    PrepareArgs args{hostSet, &scriptBytes};
+    PrepareArgs args{registerHost, &context, &scriptBytes};
     lua_settop(L, 0);
     lua_pushcfunction(L, PrepareProtected);
     lua_pushlightuserdata(L, &args);

@@ -57,20 +57,21 @@ private:
     std::unique_ptr<lua_State, LuaStateCloser> state;
 };
 
-enum class HostSet
-{
-    PerPixel,
-    WholeImage
-};
+struct HostContext;
+
+// Creates the host functions (the global table C) for one interpreter; they
+// read `context`, which must outlive the interpreter. See HostFunctions.h.
+using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context);
 
 // In a protected call: opens the standard libraries, registers the host set
-// as the global table C, loads the 8-bit script text and runs the chunk once
-// (neither outcome examined: a script that does not compile simply leaves
-// `script` undefined). On success the stack holds [globals, "script"], ready
-// for raw lookups of the function that never raise; returns false with the
-// error text when even that could not be done (out of memory).
-bool PrepareScript(lua_State* L, HostSet hostSet, const std::string& scriptBytes,
-                   std::string& errorText);
+// (registerHost with context) as the global table C, loads the 8-bit script
+// text and runs the chunk once (neither outcome examined: a script that does
+// not compile simply leaves `script` undefined). On success the stack holds
+// [globals, "script"], ready for raw lookups of the function that never
+// raise; returns false with the error text when even that could not be done
+// (out of memory).
+bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
+                   const std::string& scriptBytes, std::string& errorText);
 
 // The message for a failed pcall whose error object is on top of the stack:
 // strings and numbers as they are, anything else "(error object is a X value)".

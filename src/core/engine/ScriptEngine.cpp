@@ -1,98 +1,23 @@
 #include "core/engine/ScriptEngine.h"
 
-#include "core/platform/Platform.h"
 #include "core/engine/LuaState.h"
 #include "core/engine/SerialMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
 
-#include <wx/utils.h>
-
+#include <chrono>
 #include <string>
 
 namespace
 {
 
-constexpr int kBands = 4;
+// How often the driver looks at the bands (and calls onWait) while it waits.
+constexpr std::chrono::milliseconds kBandPollInterval(3);
 
-}  // namespace
-
-PixelBuffer AllocatePixelBuffer(int32_t width, int32_t height)
+std::string BandFault(int32_t first, int32_t end, const char* what)
 {
-    PixelBuffer buffer;
-    if (width < 0 || height < 0)
-        return buffer;
-    const uint64_t pixels = static_cast<uint64_t>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
-    const uint64_t bytes = pixels * 3;
-    if (pixels != static_cast<uint64_t>(width) * static_cast<uint64_t>(height) || bytes > 0xFFFFFFFFull)
-        return buffer;
-    // Zeroed, so rows no call wrote (after an error) are black, not noise.
-    buffer.data.reset(static_cast<unsigned char*>(std::calloc(bytes != 0 ? bytes : 1, 1)));
-    if (buffer.data)
-    {
-        buffer.width = width;
-        buffer.height = height;
-    }
-    return buffer;
+    return "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end) + " could not be "
+           + what;
 }
-
-bool AllocateResultPixels(const RenderRequest& request, RenderResult& result)
-{
-    result.pixels = AllocatePixelBuffer(request.width, request.height);
-    if (result.pixels.data)
-        return true;
-    result.messageText = wxString::Format("The image of %d x %d pixels is too large to allocate.", request.width,
-                                          request.height);
-    return false;
-}
-
-bool IsWholeImageScript(const wxString& scriptText)
-{
-    return scriptText.find("SERIAL") != wxString::npos;
-}
-
-size_t DefaultMemoryLimit(bool wholeImage)
-{
-    uint64_t share = PhysicalMemoryBytes() / 4 * 3;
-    if (share == 0)
-        share = uint64_t(8) << 30;
-    if (!wholeImage)
-        share /= kBands;
-    if (share > SIZE_MAX)
-        share = SIZE_MAX;
-    return static_cast<size_t>(share);
-}
-
-wxString WrapPixelScript(const wxString& body)
-{
-    return "function script(x,y,nx,ny,width,height,seqIndex,nt)\n" + body + "\nend\n";
-}
-
-wxString WrapSerialScript(const wxString& body)
-{
-    return "function script(width,height,seqIndex)\n"
-           "r = {}\n"
-           "g = {}\n"
-           "b = {}\n"
-           "for i = 1, height do\n"
-           "r[i] = {}\n"
-           "g[i] = {}\n"
-           "b[i] = {}\n"
-           "for j = 1, width do\n"
-           "r[i][j] = 0\n"
-           "g[i][j] = 0\n"
-           "b[i][j] = 0\n"
-           "end end\n"
-           + body + "\nend\n";
-}
-
-void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
-{
-    first = static_cast<int32_t>((static_cast<int64_t>(k) * height) / kBands);
-    end = static_cast<int32_t>((static_cast<int64_t>(k + 1) * height) / kBands);
-}
-
-namespace
-{
 
 RenderResult RenderBands(const RenderRequest& request)
 {
@@ -101,61 +26,49 @@ RenderResult RenderBands(const RenderRequest& request)
     if (!AllocateResultPixels(request, result))
         return result;
 
+    // Shared, read-only, by all bands; this frame outlives them, as every
+    // band is joined below before it returns.
     const std::string script = ToScriptBytes(WrapPixelScript(request.scriptText));
-    const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(false);
+    const HostContext host = HostContextFor(request);
+    const size_t limit = MemoryLimitFor(request, false);
 
-    scriptHostState.images[0] = request.images[0];
-    scriptHostState.images[1] = request.images[1];
-    scriptHostState.tableKeys = request.tableKeys;
-    scriptHostState.tableValues = request.tableValues;
-    scriptHostState.tableSize = request.tableSize;
-    scriptHostState.outputWidth = request.width;
-    scriptHostState.outputHeight = request.height;
-    scriptHostState.cancel = request.cancel;
-
-    std::atomic<unsigned char> done[kBands];
-    BandReport reports[kBands];
-    ThreadCallLua_cls* workers[kBands] = {};
-    for (int k = 0; k < kBands; ++k)
+    BandReport reports[kRenderBands];
+    ThreadCallLua_cls* workers[kRenderBands] = {};
+    for (int k = 0; k < kRenderBands; ++k)
     {
-        done[k].store(0, std::memory_order_relaxed);
-        int32_t first = 0;
-        int32_t end = 0;
-        BandRows(k, request.height, first, end);
+        BandJob job;
+        job.request = &request;
+        job.host = &host;
+        job.script = &script;
+        job.pixels = result.pixels.data.get();
+        job.memoryLimit = limit;
+        BandRows(k, request.height, job.first, job.end);
+
         auto* worker = new ThreadCallLua_cls;
-        if (!worker->SetUp(&done[k], script, request.width, request.height, first, end,
-                           request.seqIndex, request.nt, result.pixels.data.get(), &reports[k], limit,
-                           request.cancel, request.createWorker))
+        worker->SetUp(job, reports[k]);
+        std::function<bool()> create;
+        if (request.createWorker != nullptr)
+            create = [&request, worker] { return request.createWorker(*worker); };
+        switch (StartWorker(*worker, create))
         {
-            delete worker;
-            reports[k].errorText = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
-                        + " could not be created";
-            done[k].store(1, std::memory_order_relaxed);
-            continue;
-        }
-        if (worker->Run() == wxTHREAD_NO_ERROR)
+        case WorkerStart::Running:
             workers[k] = worker;
-        else
-        {
-            reports[k].errorText = "the worker thread for rows " + std::to_string(first) + " to " + std::to_string(end)
-                        + " could not be started";
-            done[k].store(1, std::memory_order_relaxed);
+            break;
+        case WorkerStart::NotCreated:
+            delete worker;
+            reports[k].errorText = BandFault(job.first, job.end, "created");
+            break;
+        case WorkerStart::NotRun:
+            reports[k].errorText = BandFault(job.first, job.end, "started");
+            break;
         }
     }
-    for (int k = 0; k < kBands; ++k)
-        while (done[k].load(std::memory_order_acquire) == 0)
-        {
-            wxMilliSleep(3);
-            if (request.onWait)
-                request.onWait();
-        }
-    // Each has set its flag, so the joins return at once.
     for (ThreadCallLua_cls* worker : workers)
         if (worker != nullptr)
-        {
-            worker->Wait();
-            delete worker;
-        }
+            worker->WaitUntilDone(kBandPollInterval, &request.onWait);
+    // Each is done, so the joins return at once.
+    for (ThreadCallLua_cls*& worker : workers)
+        JoinFinished(worker);
 
     // Band order, one line each.
     for (const BandReport& report : reports)
@@ -178,6 +91,12 @@ RenderResult RenderBands(const RenderRequest& request)
 }
 
 }  // namespace
+
+void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
+{
+    first = static_cast<int32_t>((static_cast<int64_t>(k) * height) / kRenderBands);
+    end = static_cast<int32_t>((static_cast<int64_t>(k + 1) * height) / kRenderBands);
+}
 
 RenderResult RenderScript(const RenderRequest& request)
 {

@@ -1,15 +1,11 @@
 #include "core/engine/SerialMode.h"
 
+#include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
 
 namespace
 {
-
-bool Cancelled(const RenderRequest& request)
-{
-    return request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed);
-}
 
 // Reads one channel table at stack index `channel` into the buffer. Anything
 // that is not a table, at either level, reads as zeros (the buffer is zeroed).
@@ -23,7 +19,7 @@ bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& req
     const size_t width = static_cast<size_t>(request.width);
     for (int32_t i = 1; i <= request.height; ++i)
     {
-        if (Cancelled(request))
+        if (CancelRequested(request))
             return false;
         lua_rawgeti(L, channel, i);
         if (lua_istable(L, -1))
@@ -51,13 +47,15 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     if (!AllocateResultPixels(request, result))
         return result;
 
-    const size_t limit = request.memoryLimit != 0 ? request.memoryLimit : DefaultMemoryLimit(true);
-    LuaState lua(limit, request.cancel, &request.onWait);
+    // The byte decoders read this render's context, cancel flag included; it
+    // outlives the interpreter, which is declared after it.
+    const HostContext host = HostContextFor(request);
+    LuaState lua(MemoryLimitFor(request, true), request.cancel, &request.onWait);
     std::string error;
     if (!lua)
         error = "not enough memory to start the script interpreter";
-    else if (PrepareScript(lua.get(), HostSet::WholeImage, ToScriptBytes(WrapSerialScript(request.scriptText)),
-                           error))
+    else if (PrepareScript(lua.get(), RegisterSerialHostFunctions, host,
+                           ToScriptBytes(WrapSerialScript(request.scriptText)), error))
     {
         lua_State* L = lua.get();
         lua_pushvalue(L, 2);
@@ -78,7 +76,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
                 error = "cancelled";
         }
     }
-    result.cancelled = Cancelled(request);
+    result.cancelled = CancelRequested(request);
     if (!error.empty())
     {
         result.messageText = MessageFromBytes(error);

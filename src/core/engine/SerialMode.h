@@ -2,6 +2,6 @@
 // Whole-image mode: the body runs once and returns three tables of rows (red,
 // green, blue), read back with raw access. Runs on the calling thread.
 
-#include "core/engine/ScriptEngine.h"
+#include "core/engine/RenderRequest.h"
 
 RenderResult RenderWholeImage(const RenderRequest& request);

@@ -1,30 +1,26 @@
 #pragma once
-// One horizontal band of a per-pixel render, on its own thread with its own
-// interpreter. It sets its completion flag when the band is done; the driver
-// polls the flags, then joins and deletes the workers. (Self-deleting
-// detached threads could still be inside the thread library when the program
-// shut it down, which crashed now and then at exit.)
+// One horizontal band of a per-pixel render, on its own worker thread (see
+// WorkerThread.h) with its own interpreter.
 
-#include <wx/thread.h>
+#include "core/engine/RenderRequest.h"
+#include "core/platform/WorkerThread.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Everything one band needs. Rows first <= y < end of a width x height image.
+// One band: rows first <= y < end of the request's image. Everything else is
+// shared, read-only, with the other bands and lives in the render call's
+// frame, which outlives the band (the driver joins it).
 struct BandJob
 {
-    const std::string* script = nullptr;  // wrapped, 8-bit
-    int32_t width = 0;
-    int32_t height = 0;
+    const RenderRequest* request = nullptr;  // size, seqIndex, nt, cancel flag
+    const HostContext* host = nullptr;       // what the host functions read
+    const std::string* script = nullptr;     // wrapped, 8-bit
+    unsigned char* pixels = nullptr;         // the whole PixelBuffer
     int32_t first = 0;
     int32_t end = 0;
-    int32_t seqIndex = 0;
-    float nt = 0.0f;
-    unsigned char* pixels = nullptr;  // the whole PixelBuffer
     size_t memoryLimit = 0;
-    const std::atomic<bool>* cancel = nullptr;
 };
 
 // What a band leaves behind for the driver.
@@ -36,33 +32,25 @@ struct BandReport
     uint64_t wrapped = 0;   // colour values outside 0..255
 };
 
-// Evaluates `script` for every pixel of the band. Stops at the first failing
-// call and leaves the interpreter's message and the pixel in the report.
+// Evaluates the script for every pixel of the band. Stops at the first
+// failing call and leaves the interpreter's message and the pixel in the report.
 void RenderBand(const BandJob& job, BandReport& report);
 
-class ThreadCallLua_cls : public wxThread
+class ThreadCallLua_cls : public WorkerThread
 {
 public:
-    ThreadCallLua_cls();
+    ThreadCallLua_cls() = default;
     ~ThreadCallLua_cls() override;
 
-    // Stores the band and creates the thread (not yet running) through
-    // createWorker, or Create when that is null. False when the thread could
-    // not be created; the caller then still owns the object.
-    bool SetUp(std::atomic<unsigned char>* done, const std::string& wrappedScript,
-               int32_t width, int32_t height, int32_t first, int32_t end,
-               int32_t seqIndex, float nt, unsigned char* pixels, BandReport* report,
-               size_t memoryLimit, const std::atomic<bool>* cancel,
-               bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr);
+    // Stores the band and where its report goes; start it with StartWorker.
+    void SetUp(const BandJob& band, BandReport& bandReport);
 
     int32_t GetFirstRow() const { return job.first; }
 
 protected:
-    ExitCode Entry() override;
+    void Work() override;
 
 private:
-    std::atomic<unsigned char>* done = nullptr;
-    std::string script;  // the worker's own copy; job.script points here
-    BandReport* report = nullptr;
     BandJob job;
+    BandReport* report = nullptr;
 };

@@ -1,12 +1,9 @@
 #include "core/settings/SettingsFile.h"
 
+#include "core/files/ReplaceFile.h"
 #include "core/files/TextDecoding.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/strconv.h>
-#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -73,28 +70,6 @@ wxArrayString SplitAtLineFeeds(const wxString& text)
     return lines;
 }
 
-// Creates a file next to path that did not exist before; normal
-// permissions, so the user's file-creation mask applies.
-bool CreateSiblingFile(const wxString& path, wxFile& file, wxString& createdPath)
-{
-    const unsigned long pid = wxGetProcessId();
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const wxString candidate = path + wxString::Format(".%lu-%d.tmp", pid, attempt);
-        if (file.Create(candidate, false, wxS_DEFAULT))
-        {
-            createdPath = candidate;
-            return true;
-        }
-        // Only a name already taken is worth another try.
-        if (!wxFileExists(candidate))
-        {
-            return false;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool LoadSettingsFile(const wxString& path, ConfItemList_cls& section)
@@ -119,20 +94,5 @@ bool SaveSettingsFile(const wxString& path, const ConfItemList_cls& section)
     {
         return false;
     }
-    wxLogNull noLog;
-    wxFile file;
-    wxString tempPath;
-    if (!CreateSiblingFile(path, file, tempPath))
-    {
-        return false;
-    }
-    const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
-    const bool flushed = written && file.Flush();
-    const bool closed = file.Close();
-    if (!written || !flushed || !closed || !wxRenameFile(tempPath, path, true))
-    {
-        wxRemoveFile(tempPath);
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, bytes);
 }

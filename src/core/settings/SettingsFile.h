@@ -12,8 +12,8 @@
 // cannot be read.
 bool LoadSettingsFile(const wxString& path, ConfItemList_cls& section);
 
-// Writes the section's block. The bytes go to a new file in the same folder
-// that then replaces the target, so a failure (folder not writable, a value
-// the locale's encoding cannot represent) returns false and leaves any
-// earlier file as it was.
+// Writes the section's block through WriteFileReplacing (ReplaceFile.h): the
+// bytes go to a new file in the same folder that then replaces the target,
+// so a failure (folder not writable, a value the locale's encoding cannot
+// represent) returns false and leaves any earlier file as it was.
 bool SaveSettingsFile(const wxString& path, const ConfItemList_cls& section);

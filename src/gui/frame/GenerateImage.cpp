@@ -39,15 +39,15 @@ void FrameMain_cls::Generate(GenerationReason reason)
     const int32_t seqIndex = topPanel->GetCurrentIndex();
 
     GenerationSettings settings;
-    settings.scriptText = generatedScript;
-    settings.width = leftPanel->GetImageWidth();
-    settings.height = leftPanel->GetImageHeight();
-    settings.seqIndex = seqIndex;
-    settings.nt = topPanel->GetNormalizedTime();
+    settings.request.scriptText = generatedScript;
+    settings.request.width = leftPanel->GetImageWidth();
+    settings.request.height = leftPanel->GetImageHeight();
+    settings.request.seqIndex = seqIndex;
+    settings.request.nt = topPanel->GetNormalizedTime();
     settings.baseImageNames[0] = baseImagePanel->GetBaseImageFileName(0, seqIndex);
     settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
     settings.tableName = tablePanel->GetTableFileName(seqIndex);
-    settings.cancel = &cancelGeneration;
+    settings.request.cancel = &cancelGeneration;
 
     // The compiler's own message, before any worker starts; the generation
     // still runs so that the message box reads as it always has.
@@ -57,7 +57,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     wxStopWatch watch;
     bool timedOut = false;
     const bool limited = reason == GenerationReason::AutoRefresh;
-    settings.onWait = [this, &watch, &timedOut, limited] {
+    settings.request.onWait = [this, &watch, &timedOut, limited] {
         PollEscape();
         if (limited && watch.Time() > autoRefreshTimeLimitMs)
         {
@@ -71,7 +71,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     const long elapsed = watch.Time();
     const bool shown = ShowResult(result);
     ReportGeneration(result, compiles ? nullptr : &compileProblem, elapsed, timedOut);
-    ShowInputsStatus(settings.nt);
+    ShowInputsStatus(settings.request.nt);
     if (shown)
         AdvanceSequence(seqIndex);
     else if (sequence.IsActive())

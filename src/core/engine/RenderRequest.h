@@ -1,0 +1,110 @@
+#pragma once
+// What a render is asked for and what it gives back, and the helpers both
+// modes share (the per-pixel bands in ScriptEngine, the whole image in
+// SerialMode): buffers, the memory cap, the script wrappings, and the host
+// functions' context built from the request.
+
+#include "core/engine/Sampling.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+class ThreadCallLua_cls;
+
+// Per-pixel mode splits the image into this many horizontal bands, each on
+// its own worker thread with its own interpreter.
+constexpr int kRenderBands = 4;
+
+struct FreeDeleter
+{
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+// width x height x 3 bytes, rows from the top, pixels red, green, blue, no
+// row padding; pixel (x, y) at byte (y * width + x) * 3. malloc'd, so that a
+// wxImage can take it over and free it.
+struct PixelBuffer
+{
+    std::unique_ptr<unsigned char, FreeDeleter> data;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Allocates a zeroed buffer. The byte count is width * height * 3 in unsigned
+// 32-bit arithmetic; an overflow (width * height >= 1431655766), a negative
+// size or a failed allocation gives an empty buffer.
+PixelBuffer AllocatePixelBuffer(int32_t width, int32_t height);
+
+// The one record of a render's parameters. The engine reads it, never
+// writes it, and the pointers in it must stay valid until RenderScript returns.
+struct RenderRequest
+{
+    wxString scriptText;  // the user's body, unwrapped
+    int32_t width = 256;
+    int32_t height = 256;
+    int32_t seqIndex = 0;
+    float nt = 0.0f;
+    BaseImageView images[2];
+    const float* tableKeys = nullptr;
+    const float* tableValues = nullptr;
+    size_t tableSize = 0;
+    // This render's cancel flag; may be null. Only this render reads it.
+    const std::atomic<bool>* cancel = nullptr;
+    // Cap on each interpreter's memory in bytes; 0 picks DefaultMemoryLimit.
+    size_t memoryLimit = 0;
+    // Called on the calling thread about every 3 ms while the render runs, in
+    // both modes: the window looks at the Escape key here and sets cancel.
+    std::function<void()> onWait;
+    // Creates a band's thread; null uses the worker's own Create. Lets tests
+    // show that a worker that cannot start neither hangs nor hides the fault.
+    bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr;
+};
+
+struct RenderResult
+{
+    PixelBuffer pixels;     // empty when nothing could be rendered
+    wxString messageText;   // what the message box shows; empty when all went well
+    bool scriptError = false;  // messageText reports an error
+    bool cancelled = false;    // the cancel flag stopped the render
+    // The first failing pixel in band order (per-pixel mode), -1 when none.
+    int32_t errorX = -1;
+    int32_t errorY = -1;
+    // The first band's error text alone (the message box joins all bands).
+    wxString firstError;
+    // Colour values outside 0..255 that were wrapped into the image.
+    uint64_t wrappedValues = 0;
+};
+
+// What the host functions of this render read: its images, table, output
+// size and cancel flag. Build it in the render call's frame, so that it
+// outlives every interpreter of the render.
+HostContext HostContextFor(const RenderRequest& request);
+
+// Whether the request's cancel flag is set (relaxed: a poll, not a handover).
+bool CancelRequested(const RenderRequest& request);
+
+// "SERIAL" anywhere, case-sensitive (a comment counts too).
+bool IsWholeImageScript(const wxString& scriptText);
+
+// Three quarters of physical memory shared out among the interpreters that
+// run at once, so a runaway script meets a Lua memory error long before the
+// machine runs out; a whole-image script alone may use all of that share.
+size_t DefaultMemoryLimit(bool wholeImage);
+
+// The request's memory cap, or DefaultMemoryLimit when it gives none.
+size_t MemoryLimitFor(const RenderRequest& request, bool wholeImage);
+
+// Allocates the result's buffer for the request's size; when that fails the
+// message says so and nothing may be rendered.
+bool AllocateResultPixels(const RenderRequest& request, RenderResult& result);
+
+// The per-pixel wrapping: header line, the body, "end".
+wxString WrapPixelScript(const wxString& body);
+// The whole-image wrapping with its r, g, b tables of zeros.
+wxString WrapSerialScript(const wxString& body);

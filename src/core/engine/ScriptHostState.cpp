@@ -1,3 +1,0 @@
-#include "core/engine/ScriptHostState.h"
-
-ScriptHostState scriptHostState;
