@@ -22,6 +22,6 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan -j"$jobs" --target tintlathe_core_tests tintlathe_imageio_tests
-TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/tintlathe_core_tests
-TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/tintlathe_imageio_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/core/tintlathe_core_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/imageio/tintlathe_imageio_tests
 echo "sanitizer runs clean"

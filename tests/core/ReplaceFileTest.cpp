@@ -40,6 +40,18 @@ TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOne)
     EXPECT_EQ(Entries(folder.path), std::vector<std::string>{"out.txt"});
 }
 
+TEST(ReplaceFile, AReplacedFileKeepsItsPermissions)
+{
+    TempDir folder;
+    const fs::path target = folder.path / "kept.txt";
+    WriteBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(WriteFileReplacing(FromPath(target), std::string("new")));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(ReplaceFile, StreamWriterSeesAnEmptyTemporaryBesideTheTarget)
 {
     TempDir folder;

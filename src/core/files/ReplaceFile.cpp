@@ -44,6 +44,10 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
     wxString temporary;
     if (!CreateTemporary(path, file, temporary))
         return false;
+    // A replaced file keeps its permissions, as it would if written in place.
+    wxStructStat existing;
+    if (wxFileExists(path) && wxStat(path, &existing) == 0)
+        wxChmod(temporary, existing.st_mode & 0777);
     bool written = false;
     {
         // Does not own the file: closing stays below, where it is checked.

@@ -2,8 +2,7 @@
 // Writing a file so that it is never seen half-written: the bytes go to a
 // new temporary file beside the target, which then replaces the target in
 // one rename. The one implementation of this in the program (image saving,
-// the settings file; script saving is to use it too). Display-free; safe to
-// call from any thread.
+// the settings file, scripts). Display-free; safe to call from any thread.
 //
 // The contract of WriteFileReplacing(path, write):
 //
@@ -13,9 +12,9 @@
 //   created exclusively: an existing file is never opened or truncated, and
 //   only a name already taken by a file is worth the next attempt (anything
 //   else in the way, such as a folder of that name, or a folder that cannot
-//   be written, ends the call with false). It gets the normal permissions,
-//   0666 less the user's file-creation mask; a replaced target's own
-//   permissions are not carried over.
+//   be written, ends the call with false). It takes the permissions of the
+//   file it replaces; a new file gets the normal ones, 0666 less the user's
+//   file-creation mask.
 // - `write` is called once, on the calling thread, with an unbuffered
 //   stream on the temporary. It returns false to give up (say, an encoding
 //   failed). It must not close the stream.

@@ -1,10 +1,10 @@
 #include "core/files/ScriptDocument.h"
 
 #include "core/Version.h"
+#include "core/files/ReplaceFile.h"
 #include "core/files/TextDecoding.h"
 
 #include <wx/filename.h>
-#include <wx/wfstream.h>
 
 wxString ScriptDocument::Title(const wxString& editorText) const
 {
@@ -34,14 +34,8 @@ bool ScriptDocument::Open(const wxString& filePath, wxString& text)
 
 bool ScriptDocument::SaveAs(const wxString& filePath, const wxString& text)
 {
-    const std::string bytes = FileBytes(text);
-    wxTempFileOutputStream out(filePath);
-    const bool written = out.IsOk() && out.WriteAll(bytes.data(), bytes.size()) && out.Commit();
-    if (!written)
-    {
-        out.Discard();
+    if (!WriteFileReplacing(filePath, FileBytes(text)))
         return false;
-    }
     path = filePath;
     savedText = text;
     return true;

@@ -84,7 +84,7 @@ public:
     PanelBaseImage_cls* baseImagePanel = nullptr;
     PanelTable_cls* tablePanel = nullptr;
     PreviewPanel_cls* previewPanel = nullptr;
-    ImageSaver imageSaver;  // owns the save-ready byte
+    ImageSaver imageSaver;  // one save at a time, on its own thread
     // The last generated image; the preview points at it.
     std::unique_ptr<wxImage> currentImage;
     ScriptDocument document;
