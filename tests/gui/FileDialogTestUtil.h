@@ -1,6 +1,6 @@
 #pragma once
 // For tests of the file dialogs of the path rows: a scratch working folder
-// and an answer to the shared dialog that records how it was set up.
+// (the answer to the dialog is AnswerFileDialog in GuiTestUtil.h).
 
 #include "GuiTestUtil.h"
 #include "TempDir.h"
@@ -17,51 +17,6 @@ inline wxString Native(wxString path)
     path.Replace("/", wxString(wxFileName::GetPathSeparator()));
     return path;
 }
-
-// What the shared dialog looked like when it was shown.
-struct DialogSeen
-{
-    bool shown = false;
-    wxString title;
-    wxString wildcard;
-    wxString directory;
-    wxString fileName;
-    long style = 0;
-};
-
-// Answers the file dialog with a path and a button id (wxExpectModal's own
-// answer always confirms), recording how the dialog was set up.
-class FileDialogAnswer : public wxExpectModalBase<wxFileDialog, FileDialogAnswer>
-{
-public:
-    FileDialogAnswer(const wxString& path, int id, DialogSeen* seen = nullptr) : path(path), id(id), seen(seen) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        if (seen != nullptr)
-        {
-            seen->shown = true;
-            seen->title = dialog->GetMessage();
-            seen->wildcard = dialog->GetWildcard();
-            seen->directory = dialog->GetDirectory();
-            // The name as set, not GTK's chooser, which may still show the
-            // file selected at an earlier use until it has read the folder.
-            seen->fileName = dialog->wxFileDialogBase::GetFilename();
-            seen->style = dialog->GetWindowStyle();
-        }
-        dialog->SetPath(path);
-        // GTK's chooser selects an open dialog's file once it has read the
-        // folder, which happens in the event loop.
-        PumpUntil([dialog] { return !dialog->GetPath().empty(); }, 2000);
-        return id;
-    }
-
-private:
-    wxString path;
-    int id;
-    DialogSeen* seen;
-};
 
 // Runs the test in root/work, a scratch folder beside root/other, and goes
 // back to the previous working folder afterwards.

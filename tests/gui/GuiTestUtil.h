@@ -42,26 +42,51 @@ inline void PrintTo(const wxString& text, std::ostream* out)
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-// Answers a file dialog with a path (and OK, unless told otherwise). GTK's
-// chooser selects the file of an open dialog only once it has read the
-// folder in the event loop, so this waits until the dialog reports it.
+// What a file dialog looked like when it was shown.
+struct DialogSeen
+{
+    int shown = 0;
+    wxString title;
+    wxString wildcard;
+    wxString directory;
+    wxString fileName;
+    long style = 0;
+};
+
+// The one answer to a file dialog in these tests: a path and a button id
+// (wxExpectModal's own answer always confirms), recording how the dialog was
+// set up when asked to. GTK's chooser selects an open dialog's file only once
+// it has read the folder in the event loop, so this waits until the dialog
+// reports the path.
 class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog>
 {
 public:
-    explicit AnswerFileDialog(const wxString& path, int id = wxID_OK)
-        : path(path), id(id)
+    explicit AnswerFileDialog(const wxString& path, int id = wxID_OK, DialogSeen* seen = nullptr)
+        : path(path), id(id), seen(seen)
     {
     }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        if (id == wxID_OK)
+        if (seen != nullptr)
+        {
+            ++seen->shown;
+            seen->title = dialog->GetMessage();
+            seen->wildcard = dialog->GetWildcard();
+            seen->directory = dialog->GetDirectory();
+            // The name as set, not GTK's chooser, which may still show the
+            // file selected at an earlier use until it has read the folder.
+            seen->fileName = dialog->wxFileDialogBase::GetFilename();
+            seen->style = dialog->GetWindowStyle();
+        }
+        if (!path.empty())
         {
             dialog->SetPath(path);
             const wxString wanted = path;
             PumpUntil([dialog, wanted] {
-                return wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath() == wanted;
+                return dialog->GetPath() == wanted
+                       || wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath() == wanted;
             }, 2000);
         }
         return id;
@@ -70,6 +95,7 @@ protected:
 private:
     wxString path;
     int id;
+    DialogSeen* seen;
 };
 
 #include <wx/modalhook.h>

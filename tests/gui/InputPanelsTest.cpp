@@ -219,7 +219,7 @@ TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
 
     DialogSeen seen;
     wxTEST_DIALOG(Click(baseImages, ID_BASE_IMAGE_BROWSE_1),
-                  FileDialogAnswer(folder.Existing("work/shots/b0002.png"), wxID_OK, &seen));
+                  AnswerFileDialog(folder.Existing("work/shots/b0002.png"), wxID_OK, &seen));
     EXPECT_TRUE(seen.shown);
     // No remembered path to start from: the dialog stays where it was.
     EXPECT_EQ(seen.directory, folder.root);
@@ -228,7 +228,7 @@ TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
     EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
 
     wxTEST_DIALOG(Click(table, ID_TABLE_BROWSE),
-                  FileDialogAnswer(folder.Existing("work/t.txt"), wxID_OK));
+                  AnswerFileDialog(folder.Existing("work/t.txt"), wxID_OK));
     EXPECT_EQ(table->tableText->GetValue(), "t.txt");
 }
 
@@ -255,7 +255,7 @@ TEST_F(InputPanelsDialogFixture, ChosenFileShownRelativeAndRemembered)
         const wxString chosen = folder->Existing(c.chosen);
         const wxString before[3] = {FieldText(allBrowseIds[0]), FieldText(allBrowseIds[1]),
                                     FieldText(allBrowseIds[2])};
-        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), FileDialogAnswer(chosen, wxID_OK));
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(chosen, wxID_OK));
         EXPECT_EQ(FieldText(c.id), Native(c.shown)) << c.chosen;
         EXPECT_EQ(NameFor(c.id, 3), Native(c.nameAt3)) << c.chosen;
         EXPECT_EQ(Setting(c.id), chosen) << c.chosen;
@@ -291,7 +291,7 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
         Setting(c.id) = folder->Absolute("other/last.dat");
         DialogSeen seen;
         wxTEST_DIALOG(Click(PanelOf(c.id), c.id),
-                      FileDialogAnswer(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
+                      AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
         ASSERT_TRUE(seen.shown) << c.id;
         EXPECT_EQ(seen.title, c.title) << c.id;
         EXPECT_EQ(seen.wildcard, c.wildcard) << c.id;
@@ -304,7 +304,7 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
         theFileDialog->settings.SetDirectory(folder->work);
         theFileDialog->settings.SetFilename("previous.png");
         seen = DialogSeen();
-        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), FileDialogAnswer(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
         EXPECT_EQ(seen.directory, folder->work) << c.id;
         EXPECT_EQ(seen.fileName, "previous.png") << c.id;
         EXPECT_EQ(Setting(c.id), "None") << c.id;
@@ -319,7 +319,7 @@ TEST_F(InputPanelsDialogFixture, CancelledOrBusyDialogChangesNothing)
         Setting(id) = folder->Absolute("other/old.png");
 
         // The dialog holds a path when it is cancelled; it must not be taken.
-        wxTEST_DIALOG(Click(PanelOf(id), id), FileDialogAnswer(folder->Existing("work/new0001.png"), wxID_CANCEL));
+        wxTEST_DIALOG(Click(PanelOf(id), id), AnswerFileDialog(folder->Existing("work/new0001.png"), wxID_CANCEL));
         EXPECT_EQ(FieldText(id), "typed/x0003.png") << id;
         EXPECT_EQ(NameFor(id, 2), "typed/x0005.png") << id;
         EXPECT_EQ(Setting(id), folder->Absolute("other/old.png")) << id;
@@ -343,7 +343,7 @@ TEST_F(InputPanelsDialogFixture, QueuedClickOpensTheDialog)
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);  // nothing happens during the call
     bool answered = false;
     wxTEST_DIALOG(answered = PumpUntil([this] { return frame->remembered.baseImage.value != "None"; }),
-                  FileDialogAnswer(chosen, wxID_OK));
+                  AnswerFileDialog(chosen, wxID_OK));
     EXPECT_TRUE(answered);
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("queued/q%04d.png"));
     EXPECT_EQ(frame->remembered.baseImage.value, chosen);

@@ -165,7 +165,7 @@ TEST_F(NumberedPathRowFixture, ChosenFileShownRelativeAndRememberedAbsolute)
         textEvents = 0;
 
         DialogSeen seen;
-        wxTEST_DIALOG(Click(options.buttonId), FileDialogAnswer(chosen, wxID_OK, &seen));
+        wxTEST_DIALOG(Click(options.buttonId), AnswerFileDialog(chosen, wxID_OK, &seen));
         ASSERT_TRUE(seen.shown) << c.chosen;
         EXPECT_EQ(seen.title, options.dialogMessage) << c.chosen;
         EXPECT_EQ(seen.wildcard, options.wildcard) << c.chosen;
@@ -191,7 +191,7 @@ TEST_F(NumberedPathRowFixture, WithoutASettingTheDialogStaysWhereItWas)
         theFileDialog->settings.SetFilename("kept.png");
         DialogSeen seen;
         wxTEST_DIALOG(Click(OptionsFor(kind).buttonId),
-                      FileDialogAnswer(folder.Existing("work/in/x0002.png"), wxID_OK, &seen));
+                      AnswerFileDialog(folder.Existing("work/in/x0002.png"), wxID_OK, &seen));
         ASSERT_TRUE(seen.shown) << kind;
         EXPECT_EQ(seen.directory, folder.work) << kind;
         EXPECT_EQ(seen.fileName, "kept.png") << kind;
@@ -208,7 +208,7 @@ TEST_F(NumberedPathRowFixture, ClickQueuedAtTheParentOpensTheDialogUntilTheRowGo
     EXPECT_EQ(row->Field()->GetValue(), "Samples/table.txt");  // nothing happens during the call
     bool answered = false;
     wxTEST_DIALOG(answered = PumpUntil([this] { return remembered.value != "None"; }),
-                  FileDialogAnswer(chosen, wxID_OK));
+                  AnswerFileDialog(chosen, wxID_OK));
     EXPECT_TRUE(answered);
     EXPECT_EQ(row->Field()->GetValue(), Native("queued/q%04d.txt"));
 
@@ -233,12 +233,12 @@ TEST_F(NumberedPathRowFixture, EachDialogStartsAtItsOwnRememberedFile)
 
     for (int round = 0; round < 2; ++round)
     {
-        wxTEST_DIALOG(Click(ID_BASE_IMAGE_BROWSE_1), FileDialogAnswer(picture, wxID_OK));
+        wxTEST_DIALOG(Click(ID_BASE_IMAGE_BROWSE_1), AnswerFileDialog(picture, wxID_OK));
         EXPECT_EQ(input->Field()->GetValue(), Native("shots/a%04d.png"));
         Pump(200);  // the chooser reads the folder and selects the file
 
         DialogSeen seen;
-        wxTEST_DIALOG(Click(ID_TABLE_BROWSE), FileDialogAnswer(lastOutput.value, wxID_OK, &seen));
+        wxTEST_DIALOG(Click(ID_TABLE_BROWSE), AnswerFileDialog(lastOutput.value, wxID_OK, &seen));
         EXPECT_EQ(seen.directory, folder.Absolute("work/shots")) << round;
         EXPECT_EQ(seen.fileName, "out0005.png") << round;
         EXPECT_EQ(output->Field()->GetValue(), Native("shots/out%04d.png")) << round;

@@ -21,41 +21,6 @@
 namespace
 {
 
-// What the shared dialog looked like when it was shown.
-struct SeenDialog
-{
-    int shown = 0;
-    wxString message;
-    wxString wildcard;
-    wxString directory;
-    wxString filename;
-    long style = 0;
-};
-
-// Answers the file dialog with a path and a button, recording its state.
-class ExpectSaveDialog : public wxExpectModalBase<wxFileDialog, ExpectSaveDialog>
-{
-public:
-    ExpectSaveDialog(SeenDialog* seen, const wxString& path, int id = wxID_OK) : seen(seen), path(path), id(id) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        ++seen->shown;
-        seen->message = dialog->GetMessage();
-        seen->wildcard = dialog->GetWildcard();
-        seen->directory = dialog->GetDirectory();
-        seen->filename = dialog->GetFilename();
-        seen->style = dialog->GetWindowStyle();
-        dialog->SetPath(path);
-        return id;
-    }
-
-private:
-    SeenDialog* seen;
-    wxString path;
-    int id;
-};
 
 wxString Native(const wxString& folder, const wxString& name)
 {
@@ -236,10 +201,10 @@ TEST_F(TopPanelFixture, OutputNamesComeFromTheFieldAsItStands)
 TEST_F(TopPanelFixture, ChosenFileBecomesARelativePatternWithoutItsNumber)
 {
     const wxString folder = Native(wxGetCwd(), "Renders");
-    SeenDialog seen;
-    wxTEST_DIALOG(ClickBrowse(), ExpectSaveDialog(&seen, Native(folder, "clip0042.png")));
+    DialogSeen seen;
+    wxTEST_DIALOG(ClickBrowse(), AnswerFileDialog(Native(folder, "clip0042.png"), wxID_OK, &seen));
     ASSERT_EQ(seen.shown, 1);
-    EXPECT_EQ(seen.message, "Save Image File");
+    EXPECT_EQ(seen.title, "Save Image File");
     EXPECT_EQ(seen.wildcard, "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
     EXPECT_EQ(seen.style & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 
@@ -250,7 +215,7 @@ TEST_F(TopPanelFixture, ChosenFileBecomesARelativePatternWithoutItsNumber)
 
     // Outside the working directory the relative form climbs out of it.
     TempDir elsewhere;
-    wxTEST_DIALOG(ClickBrowse(), ExpectSaveDialog(&seen, elsewhere.File("far.jpg")));
+    wxTEST_DIALOG(ClickBrowse(), AnswerFileDialog(elsewhere.File("far.jpg"), wxID_OK, &seen));
     wxFileName expected(elsewhere.File("far.jpg"));
     expected.MakeRelativeTo(wxGetCwd());
     EXPECT_TRUE(panel->outputText->GetValue().StartsWith("..")) << panel->outputText->GetValue();
@@ -263,8 +228,8 @@ TEST_F(TopPanelFixture, ChosenFileBecomesARelativePatternWithoutItsNumber)
 TEST_F(TopPanelFixture, CancelledDialogChangesNothing)
 {
     panel->outputText->SetValue("typed0005.png");
-    SeenDialog seen;
-    wxTEST_DIALOG(ClickBrowse(), ExpectSaveDialog(&seen, Native(wxGetCwd(), "other0001.bmp"), wxID_CANCEL));
+    DialogSeen seen;
+    wxTEST_DIALOG(ClickBrowse(), AnswerFileDialog(Native(wxGetCwd(), "other0001.bmp"), wxID_CANCEL, &seen));
     EXPECT_EQ(seen.shown, 1);
     EXPECT_EQ(panel->outputText->GetValue(), "typed0005.png");
     EXPECT_EQ(panel->GetOutputFileName(1), "typed0006.png");
@@ -322,18 +287,18 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
     mainFrame->remembered.output.value = previous.File("prev0009.png");
     const wxString chosen = Native(Native(wxGetCwd(), "Renders"), "shot0001.png");
 
-    SeenDialog seen;
+    DialogSeen seen;
     wxCommandEvent click(wxEVT_BUTTON, ID_TABLE_BROWSE);
     click.SetEventObject(panel->browseButton);
-    wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click), ExpectSaveDialog(&seen, chosen));
+    wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click), AnswerFileDialog(chosen, wxID_OK, &seen));
     EXPECT_EQ(seen.directory, previous.Path());
-    EXPECT_EQ(seen.filename, "prev0009.png");
+    EXPECT_EQ(seen.fileName, "prev0009.png");
     EXPECT_EQ(mainFrame->remembered.output.value, chosen);  // absolute
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "shot%04d.png"));
 
     // Cancelled: the setting keeps the last confirmed path.
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click),
-                  ExpectSaveDialog(&seen, previous.File("no.png"), wxID_CANCEL));
+                  AnswerFileDialog(previous.File("no.png"), wxID_CANCEL, &seen));
     EXPECT_EQ(mainFrame->remembered.output.value, chosen);
     EXPECT_EQ(seen.directory, Native(wxGetCwd(), "Renders"));
 }
