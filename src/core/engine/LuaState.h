@@ -63,7 +63,8 @@ struct HostContext;
 // read `context`, which must outlive the interpreter. See HostFunctions.h.
 using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context);
 
-// In a protected call: opens the standard libraries, registers the host set
+// In a protected call: opens the standard libraries (math.random with a
+// generator of this interpreter's own, see ScriptRandom.h), registers the host set
 // (registerHost with context) as the global table C, loads the 8-bit script
 // text and runs the chunk once (neither outcome examined: a script that does
 // not compile simply leaves `script` undefined). On success the stack holds
