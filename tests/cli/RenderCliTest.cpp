@@ -415,7 +415,8 @@ TEST_F(RenderCli, RandomScriptsWriteTheSameBytesEveryRun)
 
 TEST_F(RenderCli, SeedingWithTheIndexGivesEveryFrameItsOwnNoise)
 {
-    Write("s.txt", std::string("-- SERIAL\nmath.randomseed(seqIndex)\n") + kRandomFill);
+    // As the script guide seeds it: seeds 0 and 1 are one and the same.
+    Write("s.txt", std::string("-- SERIAL\nmath.randomseed(seqIndex + 1)\n") + kRandomFill);
     const std::string arguments = std::string("s.txt --sequence --min 0 --max 3 --width 64 --height 64") + NoInputs();
     ASSERT_EQ(Run(arguments + " -o f0000.png").status, 0);
     ASSERT_EQ(Run(arguments + " -o g0000.png").status, 0);
