@@ -62,7 +62,9 @@ std::string StockOutcome(const std::string& chunk)
 
 std::string OwnOutcome(const std::string& chunk)
 {
-    StatePtr state(luaL_newstate());
+    LuaState state(0, nullptr);
+    if (!state)
+        return "no interpreter";
     lua_pushcfunction(state.get(), InstallProtected);
     if (lua_pcall(state.get(), 0, 0, 0) != LUA_OK)
         return "install failed";

@@ -10,6 +10,8 @@ extern "C" {
 #include <lua.h>
 }
 
-// Replaces the two functions in the math table. Call it in a protected call
-// (it allocates) after the standard libraries are open.
+// Replaces the two functions in the math table; they draw from the
+// generator in the interpreter's LuaStateContext, so the interpreter must be
+// one that LuaState made. Call it in a protected call (it allocates) after
+// the standard libraries are open.
 void InstallScriptRandom(lua_State* L);

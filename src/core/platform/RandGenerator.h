@@ -9,8 +9,7 @@
 // then gives the same numbers on every build, as the images of a script
 // should be the same everywhere.
 //
-// The object must stay where it was constructed (glibc keeps pointers into
-// it); it needs no destructor, so it may live in memory that is simply freed.
+// The object must stay where it was constructed: glibc keeps pointers into it.
 
 #include <cstdint>
 #include <cstdlib>
