@@ -60,11 +60,15 @@ int main(int argc, char** argv)
         {"gradient (default-like)", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b", 2048},
         {"math-heavy", "local d = math.sqrt((nx-0.5)^2 + (ny-0.5)^2)\n"
                        "return 128 + 127 * math.sin(d * 40 - nt * 6.28), d * 255, 255 - d * 255", 2048},
+        {"math.random", "return math.random(0, 255), math.random(0, 255), math.random(0, 255)", 2048},
         {"GetRGB wrap", "return C.GetRGB(0, x * 1.37, y * 0.73, 1)", 2048},
         {"GetRGBNormal", "return C.GetRGBNormal(1, nx * 2, ny * 2, 1)", 2048},
         {"GetRGBQuad 8x8 box", "return C.GetRGBQuad(0, x, y, x + 8, y, x, y + 8, x + 8, y + 8)", 512},
         {"whole-image fill", "-- SERIAL\nfor i = 1, height do local ri = r[i] for j = 1, width do ri[j] = i + j end end\n"
                              "return r, g, b", 1024},
+        {"whole-image math.random", "-- SERIAL\nlocal random = math.random\n"
+                                    "for i = 1, height do local ri = r[i] for j = 1, width do ri[j] = random(255) end end\n"
+                                    "return r, g, b", 1024},
     };
     std::printf("%-26s %7s %10s %12s\n", "script", "size", "best ms", "Mpixel/s");
     for (const auto& c : cases)

@@ -361,3 +361,71 @@ TEST_F(RenderCli, LargestSizeRendersPerPixel)
     bmp.close();
     wxRemoveFile(folder.File("big.bmp"));
 }
+
+namespace
+{
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const char kRandomFill[] = "for i = 1, height do for j = 1, width do\n"
+                           "  r[i][j] = math.random(0, 255) g[i][j] = math.random() * 256 b[i][j] = math.random(256) - 1\n"
+                           "end end\n"
+                           "return r, g, b\n";
+
+}  // namespace
+
+// math.random draws from a generator of each interpreter's own: runs, and the
+// frames of a sequence that does not seed it, are the same file, which holds
+// what the engine (and so the window) gives.
+TEST_F(RenderCli, RandomScriptsWriteTheSameBytesEveryRun)
+{
+    const std::string scripts[] = {
+        "return math.random(0, 255), math.random() * 256, math.random(256) - 1\n",
+        std::string("-- SERIAL\n") + kRandomFill,
+    };
+    for (const std::string& script : scripts)
+    {
+        Write("s.txt", script);
+        const std::string size = " --width 256 --height 256";
+        ASSERT_EQ(Run("s.txt -o a.png" + size + NoInputs()).status, 0) << script;
+        ASSERT_EQ(Run("s.txt -o b.png" + size + NoInputs()).status, 0) << script;
+        ASSERT_EQ(Run("s.txt --sequence --min 0 --max 3 -o f0000.png" + size + NoInputs()).status, 0) << script;
+        const std::string first = FileBytes(folder.File("a.png"));
+        ASSERT_FALSE(first.empty());
+        for (const char* other : {"b.png", "f0000.png", "f0001.png", "f0002.png"})
+            EXPECT_TRUE(FileBytes(folder.File(other)) == first) << other << " differs for " << script;
+
+        wxImage written(folder.File("a.png"));
+        ASSERT_TRUE(written.IsOk());
+        RenderRequest request;
+        request.scriptText = script;
+        request.width = 256;
+        request.height = 256;
+        const RenderResult expected = RenderScript(request);
+        ASSERT_EQ(expected.messageText, "");
+        EXPECT_EQ(0, memcmp(written.GetData(), expected.pixels.data.get(), 256 * 256 * 3)) << script;
+    }
+}
+
+TEST_F(RenderCli, SeedingWithTheIndexGivesEveryFrameItsOwnNoise)
+{
+    // As the script guide seeds it: seeds 0 and 1 are one and the same.
+    Write("s.txt", std::string("-- SERIAL\nmath.randomseed(seqIndex + 1)\n") + kRandomFill);
+    const std::string arguments = std::string("s.txt --sequence --min 0 --max 3 --width 64 --height 64") + NoInputs();
+    ASSERT_EQ(Run(arguments + " -o f0000.png").status, 0);
+    ASSERT_EQ(Run(arguments + " -o g0000.png").status, 0);
+    const std::string frames[] = {FileBytes(folder.File("f0000.png")), FileBytes(folder.File("f0001.png")),
+                                  FileBytes(folder.File("f0002.png"))};
+    EXPECT_FALSE(frames[0] == frames[1]);
+    EXPECT_FALSE(frames[1] == frames[2]);
+    EXPECT_FALSE(frames[0] == frames[2]);
+    EXPECT_TRUE(FileBytes(folder.File("g0000.png")) == frames[0]);
+    EXPECT_TRUE(FileBytes(folder.File("g0001.png")) == frames[1]);
+    EXPECT_TRUE(FileBytes(folder.File("g0002.png")) == frames[2]);
+}

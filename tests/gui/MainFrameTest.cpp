@@ -311,6 +311,32 @@ TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
     Pump(600);  // let the key go up again
 }
 
+// math.random starts over in every generation, as in the renderer.
+TEST_F(MainFrameFixture, RandomScriptShowsTheSameImageEveryGeneration)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxString script = "return math.random(0, 255), math.random(0, 255), math.random(0, 255)";
+    frame->leftPanel->SetScriptText(script);
+    Pump(50);
+    RenderRequest request;
+    request.scriptText = script;
+    const RenderResult expected = RenderScript(request);
+    ASSERT_TRUE(expected.pixels.data);
+    for (int run = 0; run < 2; ++run)
+    {
+        wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
+        frame->ProcessWindowEvent(refresh);
+        ASSERT_TRUE(frame->currentImage);
+        EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+        ASSERT_EQ(frame->currentImage->GetWidth(), expected.pixels.width);
+        ASSERT_EQ(frame->currentImage->GetHeight(), expected.pixels.height);
+        EXPECT_EQ(0, memcmp(frame->currentImage->GetData(), expected.pixels.data.get(),
+                            size_t(expected.pixels.width) * expected.pixels.height * 3))
+            << "generation " << run;
+    }
+}
+
 namespace
 {
 

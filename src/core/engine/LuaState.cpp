@@ -1,5 +1,7 @@
 #include "core/engine/LuaState.h"
 
+#include "core/engine/ScriptRandom.h"
+
 #include <wx/strconv.h>
 
 #include <cstdio>
@@ -98,6 +100,7 @@ int PrepareProtected(lua_State* L)
     const auto* args = static_cast<const PrepareArgs*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     luaL_openlibs(L);
+    InstallScriptRandom(L);
     lua_getglobal(L, "os");
     lua_pushcfunction(L, ScriptExit);
     lua_setfield(L, -2, "exit");

@@ -10,28 +10,15 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "core/engine/LuaStateContext.h"
+
 #include <wx/string.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <cstddef>
 #include <memory>
 #include <string>
-
-// Per-interpreter context reached through the allocator's user data: the
-// memory count (allocation beyond the limit fails, which Lua reports as "not
-// enough memory"; limit 0 means no cap) and the cancel flag the hook polls.
-struct LuaStateContext
-{
-    size_t limit = 0;
-    size_t used = 0;
-    const std::atomic<bool>* cancel = nullptr;
-    // Called from the hook at most every few milliseconds when set: a render
-    // on the calling thread still lets it look at the keyboard.
-    const std::function<void()>* onWait = nullptr;
-    std::chrono::steady_clock::time_point lastWait;
-};
 
 struct LuaStateCloser
 {
@@ -63,7 +50,8 @@ struct HostContext;
 // read `context`, which must outlive the interpreter. See HostFunctions.h.
 using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context);
 
-// In a protected call: opens the standard libraries, registers the host set
+// In a protected call: opens the standard libraries (math.random with a
+// generator of this interpreter's own, see ScriptRandom.h), registers the host set
 // (registerHost with context) as the global table C, loads the 8-bit script
 // text and runs the chunk once (neither outcome examined: a script that does
 // not compile simply leaves `script` undefined). On success the stack holds
