@@ -29,6 +29,7 @@
 namespace
 {
 
+constexpr int kMinSplitterPane = 120;
 
 const char kBuiltInScript[] = "-- predefined values\n"
                               "-- (x,y) pixel coordinate\n"
@@ -104,6 +105,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
         SetStatusField(kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), line, _("Col"), column));
     };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
+    // Neither pane may go: nothing would bring it back. Both keep at least
+    // the room of the preview's zoom box and "Save Image" button, and a
+    // double-click on the sash, which would unsplit, does nothing.
+    splitter->SetMinimumPaneSize(std::max(kMinSplitterPane, previewPanel->GetBestSize().x));
+    splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& event) { event.Veto(); });
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
     vertical->Add(ribbonBar, 0, wxEXPAND, 0);

@@ -41,7 +41,10 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
     linkButton->SetBackgroundColour(GetBackgroundColour());
     linkButton->toggled = true;
     linkButton->SetArtIds(kArtUnlinked, kArtLinked);
-    // GTK pads buttons: grow to fit the icon rather than clip it.
+    // A button is at least as wide as a labelled one unless told to fit its
+    // content; GTK still pads it, so grow to fit the icon rather than clip it.
+    linkButton->SetWindowStyle(linkButton->GetWindowStyle() | wxBU_EXACTFIT);
+    linkButton->InvalidateBestSize();
     linkButton->SetMinSize(linkButton->GetBestSize());
 
     auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize, 0,
@@ -87,6 +90,12 @@ int LeftPanel_cls::GetImageWidth() const
 int LeftPanel_cls::GetImageHeight() const
 {
     return std::clamp(heightSpin->GetValue(), kMinImageSide, kMaxImageSide);
+}
+
+void LeftPanel_cls::CommitTypedSizes()
+{
+    widthSpin->CommitText();
+    heightSpin->CommitText();
 }
 
 bool LeftPanel_cls::IsSizeLinked() const
