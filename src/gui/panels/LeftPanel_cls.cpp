@@ -47,8 +47,10 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
     linkButton->InvalidateBestSize();
     linkButton->SetMinSize(linkButton->GetBestSize());
 
-    auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize, 0,
-                                   "staticText");
+    auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize,
+                                   wxST_ELLIPSIZE_END, "staticText");
+    // In a narrow pane the label gives way, never the fields beside it.
+    label->SetMinSize(wxSize(0, -1));
     labelColumn->AddStretchSpacer(1);
     labelColumn->Add(label, 0, wxEXPAND);
     labelColumn->AddStretchSpacer(1);
