@@ -132,11 +132,20 @@ void TopPanel_cls::SyncSliderValue()
 
 void TopPanel_cls::ShowSliderValue(int value)
 {
-    // The slider skips a value it believes it shows, yet the thumb can lag
-    // behind one set while the window was blocked: set it and redraw always.
-    if (slider->GetValue() != value)
-        slider->SetValue(value);
-    slider->Refresh();
+    if (slider->GetValue() == value)
+        return;
+    slider->SetValue(value);
+    // GTK loses the redraw of a value set just before a generation blocks
+    // the window (the next frame of a sequence, the image after it): the
+    // thumb stays where it was. Ask again once the queued work is done.
+    if (!redrawQueued)
+    {
+        redrawQueued = true;
+        CallAfter([this] {
+            redrawQueued = false;
+            slider->Refresh();
+        });
+    }
 }
 
 void TopPanel_cls::OnRangeText(wxCommandEvent&)

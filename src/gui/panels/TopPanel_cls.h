@@ -56,6 +56,7 @@ private:
     // The range the slider was last given, low to high.
     int32_t shownMin = 0;
     int32_t shownMax = 100;
+    bool redrawQueued = false;
 
     wxDECLARE_EVENT_TABLE();
 };
