@@ -411,3 +411,46 @@ TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
     EXPECT_TRUE(frame->topPanel->IsShown());
     EXPECT_GT(frame->splitter->GetSize().y, splitterHeight);  // the space goes back
 }
+
+TEST_F(MainFrameFixture, TypedSizeIsTakenOverWithItsLinkedTwinBeforeGenerating)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    LeftPanel_cls* left = frame->leftPanel;
+    // Typed, no Enter: the toolkit has not taken the text over yet.
+    auto type = [](wxSpinCtrlEX* spin, const char* text) { static_cast<wxSpinCtrl*>(spin)->SetValue(text); };
+    auto generate = [this] {
+        frame->currentImage.reset();
+        PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
+        return WaitForImage();
+    };
+    const struct
+    {
+        bool linked;
+        const char* width;
+        const char* height;
+        int renderedWidth;
+        int renderedHeight;
+    } cases[] = {
+        {true, "40px", nullptr, 40, 40},
+        {true, nullptr, "72 ", 72, 72},
+        {false, "48x", nullptr, 48, 72},  // the height keeps its value
+        {true, "48", nullptr, 48, 72},     // unchanged: nothing follows
+        {true, "9", nullptr, 16, 16},      // clamped, and the twin follows the clamped value
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.width ? c.width : "-") << " / " << (c.height ? c.height : "-"));
+        left->linkButton->toggled = c.linked;
+        if (c.width)
+            type(left->widthSpin, c.width);
+        if (c.height)
+            type(left->heightSpin, c.height);
+        ASSERT_TRUE(generate());
+        EXPECT_EQ(frame->currentImage->GetWidth(), c.renderedWidth);
+        EXPECT_EQ(frame->currentImage->GetHeight(), c.renderedHeight);
+        // The fields show what was rendered.
+        EXPECT_EQ(left->widthSpin->GetTextValue(), wxString::Format("%d", c.renderedWidth));
+        EXPECT_EQ(left->heightSpin->GetTextValue(), wxString::Format("%d", c.renderedHeight));
+    }
+}

@@ -302,3 +302,45 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
     EXPECT_EQ(mainFrame->remembered.output.value, chosen);
     EXPECT_EQ(seen.directory, Native(wxGetCwd(), "Renders"));
 }
+
+TEST_F(TopPanelFixture, InvertedAndEmptyRangesAreShownInOrder)
+{
+    const struct
+    {
+        const char* min;
+        const char* max;
+        const char* current;
+        int low;
+        int high;
+        int position;
+        bool enabled;
+    } cases[] = {
+        {"0", "100", "30", 0, 100, 30, true},
+        {"50", "10", "30", 10, 50, 30, true},   // inverted: the same indices, low to high
+        {"50", "10", "70", 10, 50, 50, true},   // the thumb stays inside
+        {"-5", "-20", "-7", -20, -5, -7, true},
+        {"7", "7", "7", 7, 7, 7, false},        // empty: nothing to choose
+        {"7", "7", "0", 7, 7, 7, false},
+        {"0", "3", "2", 0, 3, 2, true},         // and back to a plain range
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.min << " / " << c.max << " / " << c.current);
+        panel->minText->SetValue(c.min);
+        panel->maxText->SetValue(c.max);
+        panel->currentText->SetValue(c.current);
+        EXPECT_EQ(panel->slider->GetMin(), c.low);
+        if (c.low != c.high)  // GTK widens an empty range by one
+        {
+            EXPECT_EQ(panel->slider->GetMax(), c.high);
+        }
+        EXPECT_EQ(panel->slider->GetValue(), c.position);
+        EXPECT_EQ(panel->slider->IsEnabled(), c.enabled);
+        EXPECT_EQ(panel->currentText->GetValue(), c.current);  // the text stays as typed
+    }
+    // A drag inside an inverted range writes its index.
+    panel->minText->SetValue("50");
+    panel->maxText->SetValue("10");
+    DragSliderTo(20);
+    EXPECT_EQ(panel->currentText->GetValue(), "20");
+}

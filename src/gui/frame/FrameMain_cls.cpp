@@ -29,6 +29,7 @@
 namespace
 {
 
+constexpr int kMinSplitterPane = 120;
 
 const char kBuiltInScript[] = "-- predefined values\n"
                               "-- (x,y) pixel coordinate\n"
@@ -104,6 +105,13 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
         SetStatusField(kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), line, _("Col"), column));
     };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
+    // Neither pane may go: nothing would bring it back. Both keep at least
+    // the room the left panel's controls and the preview's zoom box and
+    // "Save Image" button need, and a double-click on the sash, which would
+    // unsplit, does nothing.
+    splitter->SetMinimumPaneSize(std::max({kMinSplitterPane, leftPanel->GetSizer()->CalcMin().x,
+                                           previewPanel->GetSizer()->CalcMin().x}));
+    splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& event) { event.Veto(); });
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
     vertical->Add(ribbonBar, 0, wxEXPAND, 0);
@@ -213,6 +221,10 @@ void FrameMain_cls::FitStatusFields()
         const wxString text = bar->GetStatusText(i);
         widths[i] = StatusFieldWidth(text.empty() ? 0 : bar->GetTextExtent(text).x);
     }
+    // The size grip is drawn inside the last field, about as wide as the bar
+    // is high, and the field's text is cut short before it.
+    if (bar->HasFlag(wxSTB_SIZEGRIP))
+        widths[kStatusFieldCount - 1] += std::max(bar->GetClientSize().y, bar->GetCharHeight() * 3 / 2);
     if (!std::equal(std::begin(widths), std::end(widths), std::begin(statusWidths)))
     {
         std::copy(std::begin(widths), std::end(widths), std::begin(statusWidths));

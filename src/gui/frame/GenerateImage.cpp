@@ -35,6 +35,8 @@ void FrameMain_cls::OnRefreshTool(wxRibbonToolBarEvent& event)
 
 void FrameMain_cls::Generate(GenerationReason reason)
 {
+    // A size typed without Enter counts, and its linked twin with it.
+    leftPanel->CommitTypedSizes();
     generatedScript = leftPanel->GetScriptText();
     const int32_t seqIndex = topPanel->GetCurrentIndex();
 

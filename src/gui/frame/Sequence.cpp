@@ -20,6 +20,7 @@ void FrameMain_cls::OnSequenceToggle(wxRibbonToolBarEvent& event)
 
 void FrameMain_cls::StartSequence()
 {
+    leftPanel->CommitTypedSizes();
     const int32_t first = topPanel->GetMinIndex();
     const int32_t end = topPanel->GetMaxIndex();
     topPanel->SetCurrentIndex(first);
@@ -97,6 +98,7 @@ bool FrameMain_cls::SaveImage(const wxString& path)
 
 void FrameMain_cls::OnSaveImage(wxCommandEvent&)
 {
+    leftPanel->CommitTypedSizes();
     if (!currentImage || !currentImage->IsOk())
         return;
     theFileDialog->SetMessage(_("Save Image File"));

@@ -41,11 +41,16 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
     linkButton->SetBackgroundColour(GetBackgroundColour());
     linkButton->toggled = true;
     linkButton->SetArtIds(kArtUnlinked, kArtLinked);
-    // GTK pads buttons: grow to fit the icon rather than clip it.
+    // A button is at least as wide as a labelled one unless told to fit its
+    // content; GTK still pads it, so grow to fit the icon rather than clip it.
+    linkButton->SetWindowStyle(linkButton->GetWindowStyle() | wxBU_EXACTFIT);
+    linkButton->InvalidateBestSize();
     linkButton->SetMinSize(linkButton->GetBestSize());
 
-    auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize, 0,
-                                   "staticText");
+    auto* label = new wxStaticText(this, wxID_ANY, " " + _("Image Size") + " ", wxDefaultPosition, wxDefaultSize,
+                                   wxST_ELLIPSIZE_END, "staticText");
+    // In a narrow pane the label gives way, never the fields beside it.
+    label->SetMinSize(wxSize(0, -1));
     labelColumn->AddStretchSpacer(1);
     labelColumn->Add(label, 0, wxEXPAND);
     labelColumn->AddStretchSpacer(1);
@@ -87,6 +92,12 @@ int LeftPanel_cls::GetImageWidth() const
 int LeftPanel_cls::GetImageHeight() const
 {
     return std::clamp(heightSpin->GetValue(), kMinImageSide, kMaxImageSide);
+}
+
+void LeftPanel_cls::CommitTypedSizes()
+{
+    widthSpin->CommitText();
+    heightSpin->CommitText();
 }
 
 bool LeftPanel_cls::IsSizeLinked() const

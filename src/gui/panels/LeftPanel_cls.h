@@ -22,6 +22,9 @@ public:
     int GetImageWidth() const;
     int GetImageHeight() const;
     bool IsSizeLinked() const;
+    // Takes over a size still being typed (the linked field follows), so
+    // what is rendered is what the fields show.
+    void CommitTypedSizes();
     wxString GetScriptText() const;
     void SetScriptText(const wxString& text);
     void SetMessageText(const wxString& text);

@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
     EVT_TEXT(ID_MIN_INDEX, TopPanel_cls::OnRangeText)
@@ -107,18 +109,43 @@ wxString TopPanel_cls::GetOutputFileName(int32_t index)
 
 void TopPanel_cls::SyncSliderRange()
 {
-    const int32_t min = GetMinIndex();
-    const int32_t max = GetMaxIndex();
-    if (slider->GetMin() == min && slider->GetMax() == max)
+    // The slider shows the indices between the two fields whichever way
+    // round they are; an empty range leaves it nothing to choose.
+    const int32_t first = GetMinIndex();
+    const int32_t end = GetMaxIndex();
+    const int32_t low = std::min(first, end);
+    const int32_t high = std::max(first, end);
+    slider->Enable(low != high);
+    if (low == shownMin && high == shownMax)
         return;
-    slider->SetRange(min, max);
+    shownMin = low;
+    shownMax = high;
+    slider->SetRange(low, high);
+    // The range change can move the thumb without a change of value.
+    ShowSliderValue(slider->GetValue());
 }
 
 void TopPanel_cls::SyncSliderValue()
 {
-    const int32_t value = GetCurrentIndex();
-    if (slider->GetValue() != value)
-        slider->SetValue(value);
+    ShowSliderValue(std::clamp(GetCurrentIndex(), shownMin, shownMax));
+}
+
+void TopPanel_cls::ShowSliderValue(int value)
+{
+    if (slider->GetValue() == value)
+        return;
+    slider->SetValue(value);
+    // GTK loses the redraw of a value set just before a generation blocks
+    // the window (the next frame of a sequence, the image after it): the
+    // thumb stays where it was. Ask again once the queued work is done.
+    if (!redrawQueued)
+    {
+        redrawQueued = true;
+        CallAfter([this] {
+            redrawQueued = false;
+            slider->Refresh();
+        });
+    }
 }
 
 void TopPanel_cls::OnRangeText(wxCommandEvent&)

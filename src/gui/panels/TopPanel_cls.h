@@ -46,12 +46,17 @@ public:
 private:
     void SyncSliderRange();
     void SyncSliderValue();
+    void ShowSliderValue(int value);
 
     void OnRangeText(wxCommandEvent& event);
     void OnCurrentText(wxCommandEvent& event);
     void OnSliderChanged(wxScrollEvent& event);
 
     std::unique_ptr<NumberedPathRow> outputRow;
+    // The range the slider was last given, low to high.
+    int32_t shownMin = 0;
+    int32_t shownMax = 100;
+    bool redrawQueued = false;
 
     wxDECLARE_EVENT_TABLE();
 };
