@@ -34,7 +34,7 @@ return nx * 255, ny * 255, 0
 SCRIPT
   shift 2
   rc=0
-  REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash "$0" "$@" || rc=$?
+  REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${REAL_INPUT_TRACE:+-x} "$0" "$@" || rc=$?
   if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
     keep="${TMPDIR:-/tmp}/real-input-failure-$$.png"
     cp "$work/shot.png" "$keep"
@@ -120,11 +120,14 @@ focus_place() {
     click_place "$name"
   else
     click_place "$from"
+    wait_for '[ "$(focused)" == "$from" ]' 20 || fail "a click did not focus $from"
+    local was
     for _ in $(seq 1 8); do
-      [ "$(focused)" == "$name" ] && break
-      [ "$(focused)" != editor ] || fail "$key from $from reached the editor before $name"
+      was=$(focused)
+      [ "$was" == "$name" ] && break
+      [ "$was" != editor ] || fail "$key from $from reached the editor before $name"
       press "$key"
-      sleep 0.15
+      wait_for '[ "$(focused)" != "$was" ]' 10 || true
     done
   fi
   wait_for '[ "$(focused)" == "$name" ]' 20 || fail "the focus is on '$(focused)', not on $name"
