@@ -28,7 +28,9 @@ void Attach(wxWindow* control, const std::function<wxString()>& get, const std::
             field->history.Record(get());
         event.Skip();
     });
-    auto show = [field, set](const wxString& text) {
+    auto show = [field, get, set](const wxString& text) {
+        if (text == get())
+            return;  // nowhere to go: no change to report
         field->applying = true;
         set(text);
         field->applying = false;
