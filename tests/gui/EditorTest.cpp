@@ -415,6 +415,9 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     LeftPanel_cls* panel = frame->leftPanel;
     panel->SetScriptText("local a = 1\n");
     Pump(50);
+    // The menu's Undo and Redo act on the control that has the focus.
+    panel->editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([panel] { return wxWindow::FindFocus() == panel->editor; }, 2000));
     panel->editor->SetInsertionPoint(5);
     panel->editor->WriteText("l");
     Pump(50);

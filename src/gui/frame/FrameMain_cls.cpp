@@ -4,13 +4,17 @@
 #include "core/files/TextDecoding.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/Ids.h"
+#include "gui/frame/MenuShortcuts.h"
+#include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
+#include "gui/widgets/FieldUndo.h"
 #include "gui/widgets/FileDialogEX.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
+#include "gui/widgets/wxBitmapToggleButtonEX.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/filename.h>
@@ -21,7 +25,9 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/slider.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <iterator>
@@ -47,6 +53,7 @@ const char kBuiltInScript[] = "-- predefined values\n"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
+    EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
     EVT_MENU(wxID_ABOUT, FrameMain_cls::OnAbout)
     EVT_MENU(ID_MENU_OPEN_SCRIPT, FrameMain_cls::OnScriptCommand)
     EVT_MENU(ID_MENU_NEW_SCRIPT, FrameMain_cls::OnScriptCommand)
@@ -123,6 +130,10 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     BuildMenus();
     BuildStatusBar();
+    AttachFieldHistories();
+    wxString mapPath;
+    if (wxGetEnv("TINTLATHE_WIDGET_MAP", &mapPath) && !mapPath.empty())
+        BuildWidgetMap(mapPath);
 
     theFileDialog = new FileDialogEX(this);
 
@@ -136,6 +147,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
 FrameMain_cls::~FrameMain_cls()
 {
+    // Its entries read the controls, which are about to go.
+    widgetMap.reset();
     delete theFileDialog;
     theFileDialog = nullptr;
 }
@@ -265,14 +278,92 @@ void FrameMain_cls::OnSearch(wxCommandEvent&)
     leftPanel->FindNext(false);
 }
 
+void FrameMain_cls::OnCharHook(wxKeyEvent& event)
+{
+    // Seen before the focused control gets the key: a menu accelerator runs
+    // its command from any control and never reaches the control as typing.
+    wxMenuItem* item = FindMenuShortcut(GetMenuBar(), event);
+    if (item == nullptr)
+    {
+        event.Skip();
+        return;
+    }
+    RunMenuItem(this, item);
+}
+
 void FrameMain_cls::OnUndo(wxCommandEvent&)
 {
-    leftPanel->Undo();
+    SendToFocus(wxID_UNDO);
 }
 
 void FrameMain_cls::OnRedo(wxCommandEvent&)
 {
-    leftPanel->Redo();
+    SendToFocus(wxID_REDO);
+}
+
+void FrameMain_cls::SendToFocus(int commandId)
+{
+    // The editor, a field with its own history, or a control that has none
+    // (a button): then nothing happens, and the script is left alone.
+    wxWindow* focus = FindFocus();
+    if (focus == nullptr || wxGetTopLevelParent(focus) != this)
+        return;
+    wxCommandEvent command(wxEVT_MENU, commandId);
+    command.SetEventObject(focus);
+    // Handled by the control or by no one: not back here.
+    command.StopPropagation();
+    focus->GetEventHandler()->ProcessEvent(command);
+}
+
+void FrameMain_cls::AttachFieldHistories()
+{
+    AttachFieldUndo(leftPanel->searchField);
+    AttachFieldUndo(leftPanel->widthSpin);
+    AttachFieldUndo(leftPanel->heightSpin);
+    for (wxTextCtrl* field : {topPanel->minText, topPanel->maxText, topPanel->currentText, topPanel->outputText,
+                              baseImagePanel->pathText[0], baseImagePanel->pathText[1], tablePanel->tableText})
+        AttachFieldUndo(field);
+}
+
+void FrameMain_cls::BuildWidgetMap(const wxString& path)
+{
+    widgetMap = std::make_unique<WidgetMap>(path);
+    auto add = [this](const wxString& name, wxWindow* window) { widgetMap->Add(name, window); };
+    add("editor", leftPanel->editor);
+    add("searchField", leftPanel->searchField);
+    add("searchButton", leftPanel->FindWindow(ID_SEARCH_BUTTON));
+    add("widthSpin", leftPanel->widthSpin);
+    add("heightSpin", leftPanel->heightSpin);
+    add("linkToggle", leftPanel->linkButton);
+    add("messageBox", leftPanel->messageBox);
+    add("minText", topPanel->minText);
+    add("maxText", topPanel->maxText);
+    add("currentText", topPanel->currentText);
+    add("outputText", topPanel->outputText);
+    add("outputBrowse", topPanel->browseButton);
+    add("slider", topPanel->slider);
+    add("baseImage0", baseImagePanel->pathText[0]);
+    add("baseImage1", baseImagePanel->pathText[1]);
+    add("baseImageBrowse0", baseImagePanel->browseButtons[0]);
+    add("baseImageBrowse1", baseImagePanel->browseButtons[1]);
+    add("tablePath", tablePanel->tableText);
+    add("tableBrowse", tablePanel->browseButton);
+    add("zoomCombo", previewPanel->zoomCombo);
+    add("preview", previewPanel->bitmapView);
+    add("saveImage", previewPanel->FindWindow(ID_SAVE_IMAGE));
+    for (wxRibbonToolBar* bar : {sequenceToolBar, baseImageToolBar, tableToolBar})
+    {
+        for (size_t i = 0; i < bar->GetToolCount(); ++i)
+        {
+            const int id = bar->GetToolId(bar->GetToolByPos(i));
+            widgetMap->Add(wxString::Format("tool%d", id), [bar, id] {
+                if (!bar->IsShownOnScreen())
+                    return wxRect();
+                const wxRect rect = bar->GetToolRect(id);
+                return wxRect(bar->ClientToScreen(rect.GetPosition()), rect.GetSize());
+            });
+        }
+    }
 }
 
 void FrameMain_cls::OnQuit(wxCommandEvent&)

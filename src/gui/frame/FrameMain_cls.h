@@ -29,6 +29,7 @@ class PreviewPanel_cls;
 class TopPanel_cls;
 class wxSpinEvent;
 struct ScriptProblem;
+class WidgetMap;
 
 // Why a generation runs. Only an automatic refresh is time-limited, and only
 // sequence frames are saved; the rest is for the reader of a trace.
@@ -106,6 +107,10 @@ private:
     void BuildRibbon();
     void BuildMenus();
     void BuildStatusBar();
+    // One-line fields get their own Undo and Redo.
+    void AttachFieldHistories();
+    // Where the controls are, for TINTLATHE_WIDGET_MAP.
+    void BuildWidgetMap(const wxString& path);
     void FitStatusFields();
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
@@ -143,8 +148,11 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnRepaintPreview(wxCommandEvent& event);
     void OnSearch(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Undo and Redo go to the control that has the focus.
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
+    void SendToFocus(int commandId);
     void OnQuit(wxCommandEvent& event);
     void OnSizeSpin(wxSpinEvent& event);
     void OnRefreshTool(wxRibbonToolBarEvent& event);
@@ -168,6 +176,7 @@ private:
     bool hasStoppedScript = false;
     bool autoRefreshRunning = false;
     int statusWidths[kStatusFieldCount] = {};
+    std::unique_ptr<WidgetMap> widgetMap;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,6 +4,7 @@
 #include "gui/Ids.h"
 #include "gui/app/MyArtProvider.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/widgets/FileDialogEX.h"
@@ -39,6 +40,8 @@ void FrameMain_cls::StopSequence()
 
 void FrameMain_cls::OnIdle(wxIdleEvent& event)
 {
+    if (widgetMap)
+        widgetMap->Update();
     CheckSaveOutcome();
     if (sequence.IsActive())
         RequestGeneration(GenerationReason::SequenceFrame);

@@ -17,6 +17,8 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
     Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, &ScriptEditor::OnInserted, this);
     Bind(wxEVT_RICHTEXT_CONTENT_DELETED, &ScriptEditor::OnDeleted, this);
     Bind(wxEVT_UPDATE_UI, &ScriptEditor::OnUpdateUI, this);
+    Bind(wxEVT_KEY_DOWN, &ScriptEditor::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &ScriptEditor::OnChar, this);
 
     const wxFont& font = fontTable.empty() ? *wxNORMAL_FONT : fontTable[0];
     wxScreenDC screen;
@@ -309,5 +311,32 @@ void ScriptEditor::OnUpdateUI(wxUpdateUIEvent& event)
     // Sent at every idle time, so the caret is followed however it moved:
     // typing, keys, clicks, search, undo.
     ReportCaret();
+    event.Skip();
+}
+
+void ScriptEditor::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool chord = (event.ControlDown() || event.AltDown()) && key >= WXK_SPACE && key < WXK_DELETE;
+    chordKey = chord ? key : 0;
+    chordHasCtrl = event.ControlDown();
+    event.Skip();
+}
+
+void ScriptEditor::OnChar(wxKeyEvent& event)
+{
+    // The control types Ctrl+Alt chords as their character (it takes them
+    // for AltGr): for a letter that is a control code, which would break the
+    // script and be saved with it, for a digit the digit. A chord that makes
+    // a character of its own (AltGr+Q giving "@") still types it. Backspace,
+    // Tab and Return are no character keys here and keep their work.
+    const wxChar c = event.GetUnicodeKey();
+    if (chordKey != 0 && c != WXK_NONE)
+    {
+        const bool control = c < WXK_SPACE || c == WXK_DELETE;
+        const bool unchanged = chordHasCtrl && static_cast<int>(wxToupper(c)) == chordKey;
+        if (control || unchanged)
+            return;
+    }
     event.Skip();
 }

@@ -54,6 +54,8 @@ private:
     void OnInserted(wxRichTextEvent& event);
     void OnDeleted(wxRichTextEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
 
     bool colouringQueued = false;
     LuaHighlighter highlighter;
@@ -64,4 +66,7 @@ private:
     long shownCaret = -1;
     long shownEdits = -1;
     long edits = 0;
+    // The character key going down with Ctrl or Alt held, 0 for any other.
+    int chordKey = 0;
+    bool chordHasCtrl = false;
 };

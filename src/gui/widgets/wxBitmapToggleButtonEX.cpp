@@ -31,8 +31,21 @@ void wxBitmapToggleButtonEX::UpdateBitmap()
 
 void wxBitmapToggleButtonEX::OnKeyDown(wxKeyEvent& event)
 {
-    // Not skipped: the button's own key handling does not run.
-    RouteEvent(event);
+    wxKeyEvent routed(event);
+    RouteEvent(routed);
+    // Space and Return would press the button: it flips only when clicked.
+    // Every other key goes on, so Tab moves the focus away and the keys
+    // typed next reach the control that takes it.
+    switch (event.GetKeyCode())
+    {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_SPACE:
+    case WXK_NUMPAD_ENTER:
+        return;
+    default:
+        event.Skip();
+    }
 }
 
 void wxBitmapToggleButtonEX::OnRightDown(wxMouseEvent& event)

@@ -1,7 +1,7 @@
 #pragma once
 // A push button that shows one of two icons and flips between them at each
 // click (the link toggle of the image size). The click still travels up to
-// the parent, after the state has flipped.
+// the parent, after the state has flipped. Space and Return do not press it.
 
 #include "gui/widgets/WidgetEX_cls.h"
 

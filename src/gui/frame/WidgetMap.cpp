@@ -1,0 +1,48 @@
+#include "gui/frame/WidgetMap.h"
+
+#include "core/files/ReplaceFile.h"
+
+#include <wx/window.h>
+
+void WidgetMap::Add(const wxString& name, wxWindow* window)
+{
+    if (window == nullptr)
+        return;
+    windows.emplace_back(name, window);
+    Add(name, [window] { return window->IsShownOnScreen() ? window->GetScreenRect() : wxRect(); });
+}
+
+void WidgetMap::Add(const wxString& name, Place place)
+{
+    places.emplace_back(name, std::move(place));
+}
+
+wxString WidgetMap::Text() const
+{
+    wxString text;
+    for (const auto& entry : places)
+    {
+        const wxRect rect = entry.second();
+        if (!rect.IsEmpty())
+            text += wxString::Format("%s %d %d %d %d\n", entry.first, rect.x, rect.y, rect.width, rect.height);
+    }
+    // A composite control (a spin control, a combo box) may give the focus
+    // to a part of itself.
+    wxString focus = "none";
+    for (wxWindow* focused = wxWindow::FindFocus(); focused != nullptr && focus == "none";
+         focused = focused->GetParent())
+        for (const auto& entry : windows)
+            if (entry.second == focused)
+                focus = entry.first;
+    return text + "focus " + focus + "\n";
+}
+
+void WidgetMap::Update()
+{
+    const wxString text = Text();
+    if (text == written)
+        return;
+    // Readers never see half a file.
+    if (WriteFileReplacing(path, std::string(text.utf8_str())))
+        written = text;
+}

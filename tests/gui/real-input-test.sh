@@ -1,0 +1,416 @@
+#!/usr/bin/env bash
+# Keys and clicks as a user sends them: the built program in a real window
+# under a private X server, driven with real X key presses and clicks
+# (xdotool). The program writes where its controls are and which has the
+# focus (TINTLATHE_WIDGET_MAP), so the clicks follow the layout.
+#
+# Usage: real-input-test.sh PROGRAM SOURCE_DIR MODE [PLACE...]
+#   shortcuts PLACE...  every menu accelerator from each focus place, each
+#                       checked by its effect; then Ctrl+Q from the last one
+#   toggle              the size link toggle: Space and Return do not flip it,
+#                       shortcuts, Tab and typing go on after a click on it
+#   undo                Ctrl+Z and Ctrl+Y act on the focused control only
+set -euo pipefail
+
+if [ -z "${REAL_INPUT_INNER:-}" ]; then
+  program="$1"
+  source_dir="$2"
+  here="$(cd "$(dirname "$0")" && pwd)"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/bin" "$work/root"
+  cp "$program" "$work/bin/tintlathe"
+  cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
+  # Each generation adds a line with the size and index it was given; the
+  # last line is a comment, so text typed after it keeps the script valid.
+  cat > "$work/root/Samples/Default.txt" <<'SCRIPT'
+if x == 0 and y == 0 then
+  local f = io.open("generations.log", "a")
+  f:write(width, " ", height, " ", seqIndex, "\n")
+  f:close()
+end
+return nx * 255, ny * 255, 0
+-- the end
+SCRIPT
+  shift 2
+  rc=0
+  REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${REAL_INPUT_TRACE:+-x} "$0" "$@" || rc=$?
+  if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
+    keep="${TMPDIR:-/tmp}/real-input-failure-$$.png"
+    cp "$work/shot.png" "$keep"
+    echo "screenshot at the failure: $keep"
+  fi
+  exit $rc
+fi
+
+# ---------------------------------------------------------------- inside Xvfb
+mode="$1"
+shift
+ROOT="$WORK/root"
+MAP="$WORK/map.txt"
+LOG="$ROOT/generations.log"
+SCRIPT_FILE="$ROOT/s.txt"
+SAVED_TITLE="Tintlathe - s.txt"
+NEW_TITLE="Tintlathe ver 1.08"
+cd "$ROOT"
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$WORK/shot.png" 2>/dev/null || true
+  kill "$app" 2>/dev/null || true
+  exit 1
+}
+
+# Waits (up to $2 tenths of a second, default 50) until the command in $1
+# succeeds. The command sees the caller's variables, not $1, $2...
+wait_for() {
+  local wait_tries=${2:-50}
+  for _ in $(seq 1 "$wait_tries"); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+count() { if [ -f "$LOG" ]; then wc -l < "$LOG"; else echo 0; fi; }
+title() { xdotool getwindowname "$wid"; }
+focused() { sed -n 's/^focus //p' "$MAP" 2>/dev/null; }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+# Keys go to the main window.
+press() {
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key "$@"
+}
+
+click_at() {
+  xdotool mousemove "$1" "$2" click 1
+  sleep 0.15
+}
+
+# Clicks into the control: text fields near their left end (a spin control's
+# buttons sit at the right), the editor below its text (the caret goes to
+# the end).
+click_place() {
+  local name=$1 x y w h
+  read -r _ x y w h < <(grep "^$name " "$MAP") || fail "$name is not on the screen"
+  case "$name" in
+    editor) click_at $((x + w / 2)) $((y + h - 8)) ;;
+    widthSpin | heightSpin | minText | maxText | currentText) click_at $((x + 12)) $((y + h / 2)) ;;
+    *) click_at $((x + w / 2)) $((y + h / 2)) ;;
+  esac
+}
+
+# Puts the keyboard focus on a control as a user would. Buttons, the slider
+# and the zoom box are reached with Tab (or Shift+Tab) from a field beside
+# them: a click would press them (or open the zoom list). Tab never passes
+# through the editor, which types it.
+focus_place() {
+  local name=$1 from="" key=Tab
+  case "$name" in
+    searchButton | linkToggle) from=searchField key=shift+Tab ;;
+    outputBrowse) from=outputText ;;
+    slider) from=currentText ;;
+    baseImageBrowse0) from=baseImage0 ;;
+    baseImageBrowse1) from=baseImage1 ;;
+    tableBrowse) from=tablePath ;;
+    zoomCombo | saveImage) from=preview ;;
+  esac
+  if [ -z "$from" ]; then
+    click_place "$name"
+  else
+    click_place "$from"
+    wait_for '[ "$(focused)" == "$from" ]' 20 || fail "a click did not focus $from"
+    local was
+    for _ in $(seq 1 8); do
+      was=$(focused)
+      [ "$was" == "$name" ] && break
+      [ "$was" != editor ] || fail "$key from $from reached the editor before $name"
+      press "$key"
+      wait_for '[ "$(focused)" != "$was" ]' 10 || true
+    done
+  fi
+  wait_for '[ "$(focused)" == "$name" ]' 20 || fail "the focus is on '$(focused)', not on $name"
+}
+
+# Waits for a window titled exactly $1 and closes it with Escape.
+expect_dialog() {
+  local pattern="^$1\$" dialog
+  wait_for '[ -n "$(visible "$pattern")" ]' || fail "$2: no window \"$1\""
+  dialog=$(visible "$pattern")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  wait_for '[ -z "$(visible "$pattern")" ]' || fail "$2: Escape did not close \"$1\""
+  # No window manager gives the main window back its activation.
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+expect_title() {
+  local wanted=$1
+  wait_for '[ "$(title)" == "$wanted" ]' 30 || fail "$2: the title is \"$(title)\", not \"$1\""
+}
+
+# Types a full path into the file dialog titled $1 and confirms it.
+answer_file_dialog() {
+  local pattern="^$1\$" dialog
+  wait_for '[ -n "$(visible "$pattern")" ]' || fail "no window \"$1\""
+  dialog=$(visible "$pattern")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  xdotool key ctrl+l
+  sleep 0.2
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$2"
+  sleep 0.2
+  xdotool key Return
+  wait_for '[ -z "$(visible "$pattern")" ]' || fail "the dialog \"$1\" stayed open"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+# The script file holds exactly what was saved at the start: no character
+# from a shortcut, no control character at all.
+check_script_file() {
+  cmp -s "$SCRIPT_FILE" "$WORK/expected.txt" || {
+    od -c "$SCRIPT_FILE" | head -n 20
+    fail "$1: the script file changed"
+  }
+  if tr -d '\r\n' < "$SCRIPT_FILE" | LC_ALL=C grep -q '[[:cntrl:]]'; then fail "$1: control characters in the script"; fi
+}
+
+start_program() {
+  TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
+  app=$!
+  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
+  [ -n "$wid" ] || fail "the window never appeared"
+  wait_for '[ -f "$MAP" ] && [ "$(count)" -ge 1 ]' 100 || fail "no first image"
+  xdotool windowfocus --sync "$wid"
+
+  # The script gets a file, so Ctrl+S has somewhere to write.
+  press alt+ctrl+s
+  answer_file_dialog "Save Script File" "$SCRIPT_FILE"
+  expect_title "$SAVED_TITLE" "Save As at the start"
+  cp "$SCRIPT_FILE" "$WORK/expected.txt"
+  # Something to find, so Ctrl+F sends the focus to the editor.
+  focus_place searchField
+  xdotool type --delay 15 "return"
+}
+
+show_panels() {
+  local tool x y w h
+  for tool in tool6028 tool6030 tool6033; do
+    read -r _ x y w h < <(grep "^$tool " "$MAP") || fail "no ribbon $tool"
+    click_at $((x + w / 2)) $((y + h / 2))
+  done
+  wait_for 'grep -q "^minText " "$MAP" && grep -q "^baseImage0 " "$MAP" && grep -q "^tablePath " "$MAP"' ||
+    fail "the input panels did not appear"
+}
+
+quit_from() {
+  focus_place "$1"
+  press ctrl+q
+  wait_for '! kill -0 $app 2>/dev/null' 100 || fail "Ctrl+Q from $1 did not end the program"
+  wait "$app" || true
+  [ -f "$WORK/bin/TintlatheConfigure.txt" ] || fail "Ctrl+Q from $1 wrote no settings file"
+}
+
+check_shortcuts_from() {
+  local place=$1 n
+  echo "--- shortcuts from $place"
+
+  focus_place "$place"
+  n=$(count)
+  press F5
+  wait_for '[ "$(count)" -gt "$n" ]' || fail "F5 from $place did not generate"
+
+  focus_place "$place"
+  press F1
+  expect_dialog "About" "F1 from $place"
+
+  focus_place "$place"
+  press alt+ctrl+s
+  expect_dialog "Save Script File" "Alt+Ctrl+S from $place"
+  expect_title "$SAVED_TITLE" "after Alt+Ctrl+S from $place"
+
+  focus_place "$place"
+  rm -f "$SCRIPT_FILE"
+  press ctrl+s
+  wait_for '[ -f "$SCRIPT_FILE" ]' || fail "Ctrl+S from $place did not save"
+  check_script_file "Ctrl+S from $place"
+
+  if [ "$place" != editor ]; then
+    focus_place "$place"
+    press ctrl+f
+    wait_for '[ "$(focused)" == editor ]' 20 || fail "Ctrl+F from $place did not search (focus: $(focused))"
+  fi
+
+  focus_place "$place"
+  press ctrl+n
+  expect_title "$NEW_TITLE" "Ctrl+N from $place"
+
+  # An unsaved change: Quit asks first, and Escape keeps the program.
+  click_place editor
+  xdotool type "x"
+  expect_title "*$NEW_TITLE" "typing into the new script"
+  focus_place "$place"
+  press ctrl+q
+  expect_dialog "Unsaved changes" "Ctrl+Q from $place"
+  kill -0 "$app" 2>/dev/null || fail "Escape in the question ended the program"
+  click_place editor
+  xdotool key BackSpace
+  expect_title "$NEW_TITLE" "taking the change back"
+
+  focus_place "$place"
+  n=$(count)
+  press ctrl+o
+  answer_file_dialog "Open Script File" "$SCRIPT_FILE"
+  expect_title "$SAVED_TITLE" "Ctrl+O from $place"
+  wait_for '[ "$(count)" -gt "$n" ]' || fail "the opened script was not generated"
+}
+
+# The last line of the log once the next generation has written it.
+generate() {
+  local n
+  n=$(count)
+  press F5
+  wait_for '[ "$(count)" -gt "$n" ]' || fail "F5 did not generate"
+  tail -n 1 "$LOG"
+}
+
+case "$mode" in
+shortcuts)
+  start_program
+  for place in "$@"; do
+    case "$place" in
+      minText | maxText | currentText | outputText | outputBrowse | slider | baseImage* | tablePath | tableBrowse)
+        grep -q "^minText " "$MAP" || show_panels ;;
+    esac
+    check_shortcuts_from "$place"
+  done
+  eval "last=\${$#}"
+  quit_from "$last"
+  ;;
+
+toggle)
+  start_program
+  [ "$(generate)" == "256 256 0" ] || fail "the size does not start at 256 x 256"
+  # Click it off; Space and Return must not flip it back.
+  click_place linkToggle
+  wait_for '[ "$(focused)" == linkToggle ]' 20 || fail "the toggle took no focus"
+  press space
+  press Return
+  sleep 0.3
+  # Shortcuts work while it has the focus...
+  n=$(count)
+  press F5
+  wait_for '[ "$(count)" -gt "$n" ]' || fail "F5 after a click on the toggle did nothing"
+  press F1
+  expect_dialog "About" "F1 after a click on the toggle"
+  # ...and Tab leaves it, so the next keys reach the next control.
+  wait_for '[ "$(focused)" == linkToggle ]' 20 || fail "the toggle lost the focus to $(focused)"
+  press Tab
+  wait_for '[ "$(focused)" != linkToggle ]' 20 || fail "Tab did not leave the toggle"
+  # Unlinked: a new width leaves the height alone.
+  focus_place widthSpin
+  xdotool key End BackSpace 8 Tab
+  [ "$(generate)" == "258 256 0" ] || fail "the link was on after Space and Return: $(tail -n 1 "$LOG")"
+  # Click it on again: linked, the height follows.
+  click_place linkToggle
+  focus_place heightSpin
+  xdotool key End BackSpace 0 Tab
+  [ "$(generate)" == "250 250 0" ] || fail "the link did not come back on: $(tail -n 1 "$LOG")"
+  # Typing after Tab from the toggle goes into the control Tab reached.
+  click_place linkToggle
+  for _ in $(seq 1 4); do
+    [ "$(focused)" == searchField ] && break
+    press Tab
+    sleep 0.15
+  done
+  [ "$(focused)" == searchField ] || fail "Tab from the toggle never reached the search field"
+  xdotool key ctrl+a
+  xdotool type --delay 15 "return"
+  press ctrl+f
+  wait_for '[ "$(focused)" == editor ]' 20 || fail "the text typed after the toggle was lost"
+  check_script_file "after the toggle"
+  quit_from linkToggle
+  ;;
+
+undo)
+  start_program
+  show_panels
+  # The editor gets a change to undo, saved, so the title shows any change
+  # that Undo or Redo makes to the script.
+  click_place editor
+  xdotool type --delay 15 -- "-x"
+  press ctrl+s
+  expect_title "$SAVED_TITLE" "saving the typed text"
+
+  # Fields: three steps back, three forward; the script stays as it is.
+  for field in outputText baseImage0 baseImage1 tablePath minText maxText; do
+    focus_place "$field"
+    xdotool key End
+    xdotool type --delay 30 "abc"
+    press ctrl+z ctrl+z ctrl+z
+    sleep 0.2
+    expect_title "$SAVED_TITLE" "Ctrl+Z in $field"
+    press ctrl+y ctrl+y ctrl+y
+    sleep 0.2
+    expect_title "$SAVED_TITLE" "Ctrl+Y in $field"
+  done
+
+  # Undo reaches the field's own text: the generation sees it.
+  focus_place currentText
+  xdotool key End 7
+  [ "$(generate)" == "256 256 7" ] || fail "the typed index was not used: $(tail -n 1 "$LOG")"
+  focus_place currentText
+  press ctrl+z
+  [ "$(generate)" == "256 256 0" ] || fail "Ctrl+Z in the index field did not undo it: $(tail -n 1 "$LOG")"
+  focus_place currentText
+  press ctrl+y
+  [ "$(generate)" == "256 256 7" ] || fail "Ctrl+Y in the index field did not redo it: $(tail -n 1 "$LOG")"
+  expect_title "$SAVED_TITLE" "undo in the index field"
+
+  focus_place widthSpin
+  xdotool key End 1
+  press ctrl+z
+  press Tab
+  [ "$(generate)" == "256 256 7" ] || fail "Ctrl+Z in the width did not undo it: $(tail -n 1 "$LOG")"
+
+  # The search field: after Undo it is empty, so Ctrl+F only focuses it.
+  focus_place searchField
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "end"
+  press ctrl+z ctrl+z ctrl+z
+  press ctrl+f
+  sleep 0.3
+  [ "$(focused)" == searchField ] || fail "the search field still held text after Ctrl+Z"
+  press ctrl+y ctrl+y ctrl+y
+  press ctrl+f
+  wait_for '[ "$(focused)" == editor ]' 20 || fail "Ctrl+Y in the search field did not bring its text back"
+
+  # Controls without text: nothing happens to the script.
+  for place in linkToggle searchButton slider preview saveImage messageBox; do
+    focus_place "$place"
+    press ctrl+z
+    sleep 0.2
+    expect_title "$SAVED_TITLE" "Ctrl+Z on $place"
+  done
+
+  # In the editor, the editor's own history.
+  focus_place editor
+  press ctrl+z
+  expect_title "*$SAVED_TITLE" "Ctrl+Z in the editor"
+  press ctrl+y
+  expect_title "$SAVED_TITLE" "Ctrl+Y in the editor"
+  # Ctrl+Alt chords that are no shortcut type nothing into the script.
+  press ctrl+alt+k ctrl+alt+x ctrl+alt+1
+  sleep 0.3
+  expect_title "$SAVED_TITLE" "Ctrl+Alt chords in the editor"
+  quit_from editor
+  ;;
+
+*)
+  echo "unknown mode $mode"
+  exit 2
+  ;;
+esac
+echo "real input test ($mode) passed"
