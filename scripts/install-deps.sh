@@ -4,7 +4,9 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev locales
           xvfb xauth xdotool imagemagick python3 time
-          gettext)  # msgfmt compiles the message catalogues; xgettext/msgmerge for po/
+          gettext  # msgfmt compiles the message catalogues; xgettext/msgmerge for po/
+          parallel  # the render-farm recipe test
+          dpkg-dev file desktop-file-utils appstream groff-base)  # the .deb and install checks
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 // tintlathe-render: the engine of the desktop program without its window,
 // for batch work, servers and CI. Same inputs, same bytes.
 
+#include "core/files/DataFolders.h"
 #include "core/files/TextDecoding.h"
 #include "cli/RenderOptions.h"
 #include "imageio/ImageHandlers.h"
@@ -13,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 #include <atomic>
 #include <chrono>
@@ -123,13 +125,14 @@ int Run(const RenderOptions& options)
     ImageSaver saver;
     std::set<wxString> warned;
     const bool progress = options.sequence && IsTerminal(stderr);
+    // The part of the sequence this process renders; nt still spans min..max.
+    const int32_t first = options.framesGiven ? options.firstFrame : options.minIndex;
+    const int32_t end = options.framesGiven ? options.endFrame : options.maxIndex;
     // The first frame is always rendered, as in the window, even when max <= min.
-    const int64_t frames = options.sequence
-                               ? std::max<int64_t>(1, int64_t(options.maxIndex) - options.minIndex)
-                               : 1;
+    const int64_t frames = options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1;
     bool scriptErrors = false;
 
-    int32_t index = options.sequence ? options.minIndex : options.index;
+    int32_t index = options.sequence ? first : options.index;
     for (int64_t frame = 1;; ++frame)
     {
         GenerationSettings settings;
@@ -193,7 +196,7 @@ int Run(const RenderOptions& options)
         if (progress)
             std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
 
-        if (!options.sequence || int64_t(index) + 1 >= options.maxIndex)
+        if (!options.sequence || int64_t(index) + 1 >= end)
             break;
         ++index;
     }
@@ -217,6 +220,7 @@ int main(int argc, char** argv)
     // As in the desktop program: numbers follow the user's regional settings.
     std::setlocale(LC_ALL, "");
 
+    InitDataFolders(wxStandardPaths::Get().GetExecutablePath());
     RenderOptions options;
     wxString message;
     switch (ParseRenderOptions(argc, argv, options, message))

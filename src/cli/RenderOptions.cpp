@@ -1,6 +1,7 @@
 #include "cli/RenderOptions.h"
 
 #include "core/engine/ImageLimits.h"
+#include "core/files/DataFolders.h"
 
 #include <wx/cmdline.h>
 
@@ -22,6 +23,10 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_SWITCH, nullptr, "sequence", "render and save every index from min to max-1",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "frames",
+     "FIRST:END, render only indices FIRST to END-1 of the min..max sequence, nt still over the whole range "
+     "(implies --sequence)",
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "image-a", "base image A template, or None", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "image-b", "base image B template, or None", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "table", "table file template (default Samples/table.txt)",
@@ -48,6 +53,25 @@ bool ReadInt32(const wxCmdLineParser& parser, const char* name, int32_t& value, 
     return true;
 }
 
+// "FIRST:END", two whole numbers; anything else is refused.
+bool ParseFrames(const wxString& text, int32_t& first, int32_t& end)
+{
+    const int colon = text.Find(':');
+    if (colon == wxNOT_FOUND)
+        return false;
+    long long numbers[2] = {0, 0};
+    const wxString parts[2] = {text.Left(colon).Strip(wxString::both), text.Mid(colon + 1).Strip(wxString::both)};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (parts[i].empty() || !parts[i].ToLongLong(&numbers[i]) || numbers[i] < std::numeric_limits<int32_t>::min()
+            || numbers[i] > std::numeric_limits<int32_t>::max())
+            return false;
+    }
+    first = static_cast<int32_t>(numbers[0]);
+    end = static_cast<int32_t>(numbers[1]);
+    return true;
+}
+
 }  // namespace
 
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
@@ -70,14 +94,35 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
 
     options.scriptPath = parser.GetParam(0);
     parser.Found("output", &options.output);
-    parser.Found("image-a", &options.imageA);
-    parser.Found("image-b", &options.imageB);
-    parser.Found("table", &options.table);
+    if (!parser.Found("image-a", &options.imageA))
+        options.imageA = DataPath(options.imageA);
+    if (!parser.Found("image-b", &options.imageB))
+        options.imageB = DataPath(options.imageB);
+    if (!parser.Found("table", &options.table))
+        options.table = DataPath(options.table);
     options.sequence = parser.Found("sequence");
     if (!ReadInt32(parser, "width", options.width, message) || !ReadInt32(parser, "height", options.height, message)
         || !ReadInt32(parser, "index", options.index, message) || !ReadInt32(parser, "min", options.minIndex, message)
         || !ReadInt32(parser, "max", options.maxIndex, message))
         return ParseOutcome::Error;
+    wxString frames;
+    if (parser.Found("frames", &frames))
+    {
+        if (!ParseFrames(frames, options.firstFrame, options.endFrame))
+        {
+            message = "--frames must be FIRST:END, two whole numbers (END is not rendered), not \"" + frames + "\"";
+            return ParseOutcome::Error;
+        }
+        if (options.firstFrame >= options.endFrame || options.firstFrame < options.minIndex
+            || options.endFrame > options.maxIndex)
+        {
+            message = wxString::Format("--frames %d:%d must lie inside --min %d to --max %d, with FIRST below END",
+                                       options.firstFrame, options.endFrame, options.minIndex, options.maxIndex);
+            return ParseOutcome::Error;
+        }
+        options.framesGiven = true;
+        options.sequence = true;
+    }
     options.width = std::clamp(options.width, kMinImageSide, kMaxImageSide);
     options.height = std::clamp(options.height, kMinImageSide, kMaxImageSide);
 

@@ -16,6 +16,11 @@ struct RenderOptions
     int32_t minIndex = 0;
     int32_t maxIndex = 100;
     bool sequence = false;
+    // --frames: the part of the sequence this process renders, END exclusive;
+    // nt still runs over the whole min..max.
+    bool framesGiven = false;
+    int32_t firstFrame = 0;
+    int32_t endFrame = 0;
     wxString imageA = "Samples/DefaultImageA_2K.png";
     wxString imageB = "Samples/DefaultImageB_2K.png";
     wxString table = "Samples/table.txt";
@@ -30,5 +35,7 @@ enum class ParseOutcome
     Error,  // the message says why
 };
 
-// Parses argv; on Error, message holds what to tell the user.
+// Parses argv; on Error, message holds what to tell the user. Base images and
+// table left at their defaults are looked up where the program's data is;
+// paths the user gives mean the working directory.
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message);

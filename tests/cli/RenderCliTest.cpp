@@ -5,9 +5,11 @@
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -165,6 +167,79 @@ TEST_F(RenderCli, SequenceSavesMinToMaxMinusOne)
         EXPECT_EQ(image.GetRed(0, 0), index);
         EXPECT_EQ(image.GetGreen(0, 0), (index - 2) * 100);
     }
+}
+
+TEST_F(RenderCli, FramesRenderOnlyTheirChunkWithNtOfTheWholeRange)
+{
+    Write("s.txt", "return seqIndex, nt * 250, 0\n");
+    // --frames implies --sequence; nt runs over 10..15, not over the chunk.
+    const Outcome outcome = Run(std::string("s.txt --min 10 --max 15 --frames 12:14 -o f0000.png") + NoInputs());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(Files(), Strings({"f0012.png", "f0013.png", "s.txt"}));
+    for (int index = 12; index < 14; ++index)
+    {
+        wxImage image(folder.File(wxString::Format("f%04d.png", index)));
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetRed(0, 0), index);
+        EXPECT_EQ(image.GetGreen(0, 0), (index - 10) * 50);
+    }
+}
+
+TEST_F(RenderCli, FramesOutsideTheRangeOrMalformedAreUsageErrors)
+{
+    Write("s.txt", "return 1, 2, 3\n");
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--frames 5", "FIRST:END"},
+        {"--frames 1:x", "FIRST:END"},
+        {"--frames :4", "FIRST:END"},
+        {"--frames 1:2:3", "FIRST:END"},
+        {"--frames 1:99999999999", "FIRST:END"},
+        {"--frames 4:4", "with FIRST below END"},
+        {"--frames 5:4", "with FIRST below END"},
+        {"--min 2 --max 8 --frames 1:4", "inside --min 2 to --max 8"},
+        {"--min 2 --max 8 --frames 6:9", "inside --min 2 to --max 8"},
+        // An empty range has no frames to hand out.
+        {"--min 5 --max 5 --frames 5:6", "inside --min 5 to --max 5"},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = Run(std::string("s.txt -o f0000.png ") + c.arguments + NoInputs());
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << c.arguments << ": " << outcome.errors;
+        EXPECT_EQ(Files(), Strings({"s.txt"})) << c.arguments;
+    }
+    // The edges of the range are inside it.
+    const Outcome edges = Run(std::string("s.txt -o f0000.png --min 2 --max 4 --frames 2:4") + NoInputs());
+    EXPECT_EQ(edges.status, 0) << edges.errors;
+    EXPECT_EQ(Files(), Strings({"f0002.png", "f0003.png", "s.txt"}));
+}
+
+TEST_F(RenderCli, DefaultInputsAreFoundBesideTheProgramButTypedPathsMeanTheWorkingFolder)
+{
+    // An install laid out as cmake --install does, run from an empty folder.
+    const wxString bin = folder.File("prefix") + "/bin";
+    const wxString data = folder.File("prefix") + "/share/tintlathe/Samples";
+    ASSERT_TRUE(wxFileName::Mkdir(bin, 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(data, 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(folder.File("work"), 0755));
+    ASSERT_TRUE(wxCopyFile(TINTLATHE_RENDER, bin + "/tintlathe-render"));
+    ASSERT_EQ(chmod((bin + "/tintlathe-render").fn_str(), 0755), 0);
+    for (const char* name : {"DefaultImageA_2K.png", "DefaultImageB_2K.png", "table.txt"})
+        ASSERT_TRUE(wxCopyFile(wxString(TINTLATHE_SOURCE_DIR "/Samples/") + name, data + "/" + name));
+    Write("work/s.txt", "return x, y, 0\n");
+    const std::string render = "cd work && ../prefix/bin/tintlathe-render s.txt --width 16 --height 16 -o o.png";
+    const Outcome found = Shell(render);
+    EXPECT_EQ(found.status, 0) << found.errors;
+    EXPECT_EQ(found.errors, "");
+    // Typed, the same relative name is looked for in the working folder only.
+    const Outcome typed = Shell(render + " --image-a Samples/DefaultImageA_2K.png");
+    EXPECT_EQ(typed.status, 0) << typed.errors;
+    EXPECT_NE(typed.errors.find("base image A \"Samples/DefaultImageA_2K.png\" cannot be read"), std::string::npos)
+        << typed.errors;
 }
 
 TEST_F(RenderCli, SequenceShowsProgressOnATerminal)

@@ -3,7 +3,9 @@
 #include "core/Version.h"
 
 #include "gui/app/MyArtProvider.h"
+#include "core/platform/ConfigFolder.h"
 #include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsLocation.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/widgets/Fonts.h"
 
@@ -19,9 +21,17 @@ AppContext::AppContext(const wxString& settingsFolder)
     // window; the program reports what matters itself.
     wxLog::SetLogLevel(wxLOG_FatalError);
     InitFonts();
-    programFolder = settingsFolder.empty()
-                        ? wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME)
-                        : settingsFolder;
+    programFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME);
+    if (!settingsFolder.empty())
+        this->settingsFolder = settingsFolder;
+    else
+    {
+        this->settingsFolder =
+            ChooseSettingsFolder(programFolder, FolderIsWritable(programFolder), UserConfigFolder());
+        // Made now, so that Quit finds somewhere to write.
+        if (this->settingsFolder != programFolder)
+            MakeSettingsFolder(this->settingsFolder);
+    }
     mainFrame = new FrameMain_cls("Tintlathe ver " TINTLATHE_VERSION, SettingsPath());
     LoadSettings(SettingsPath());
     mainFrame->Show();
@@ -29,7 +39,7 @@ AppContext::AppContext(const wxString& settingsFolder)
 
 wxString AppContext::SettingsPath() const
 {
-    return programFolder + wxFileName::GetPathSeparator() + "TintlatheConfigure.txt";
+    return settingsFolder + wxFileName::GetPathSeparator() + kSettingsFileName;
 }
 
 void AppContext::LoadSettings(const wxString& path)

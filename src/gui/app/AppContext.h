@@ -9,7 +9,8 @@ class AppContext
 {
 public:
     // settingsFolder: where "TintlatheConfigure.txt" lives; empty means the
-    // executable's folder.
+    // executable's folder when it can be written, else the user's
+    // configuration folder.
     explicit AppContext(const wxString& settingsFolder = wxString());
 
     void LoadSettings(const wxString& path);
@@ -20,4 +21,5 @@ public:
 
     FrameMain_cls* mainFrame = nullptr;
     wxString programFolder;
+    wxString settingsFolder;
 };

@@ -3,9 +3,9 @@
 #include "gui/app/AppContext.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "imageio/ImageHandlers.h"
+#include "core/files/DataFolders.h"
 #include "core/platform/Platform.h"
 
-#include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/sysopt.h>
 #include <wx/translation.h>
@@ -14,17 +14,10 @@
 
 void LoadMessageCatalogue()
 {
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(".");
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix("./locale");
-    // A build keeps its catalogues beside the program, whatever the working
-    // folder it is started from.
-    const wxString program = wxStandardPaths::Get().GetExecutablePath();
-    if (!program.empty())
-    {
-        wxFileName catalogues(program);
-        catalogues.AppendDir("locale");
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(catalogues.GetPath(wxPATH_GET_VOLUME));
-    }
+    // A build keeps its catalogues beside the program, an install under
+    // share/locale, whatever the working folder it is started from.
+    for (const wxString& folder : CatalogueFolders(wxStandardPaths::Get().GetExecutablePath()))
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
     // No language is chosen here: the translations follow the user's.
     if (wxTranslations::Get() == nullptr)
         wxTranslations::Set(new wxTranslations);
@@ -47,6 +40,9 @@ MyApp::~MyApp() = default;
 
 bool MyApp::OnInit()
 {
+    // Only the program itself looks beyond the working directory; the tests
+    // keep their own folders.
+    InitDataFolders(wxStandardPaths::Get().GetExecutablePath());
     PrepareProgram();
     appContext = new AppContext;
     SetTopWindow(appContext->mainFrame);

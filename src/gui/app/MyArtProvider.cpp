@@ -1,5 +1,6 @@
 #include "gui/app/MyArtProvider.h"
 
+#include "core/files/DataFolders.h"
 #include "imageio/IconResample.h"
 
 #include <wx/bitmap.h>
@@ -40,7 +41,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& WXUNU
         return wxNullBitmap;
 
     // Only regular files: the image reader would happily open a directory.
-    const wxString path = wxString(kIconFolder) + fileNames[index];
+    const wxString path = DataPath(wxString(kIconFolder) + fileNames[index]);
     if (!wxFileName::FileExists(path))
         return wxNullBitmap;
     wxImage image;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's icons: art ids mapped to PNG files in Resource/ICONS/,
-// relative to the working directory. Ids this provider does not know, and
+// found where the program's data is (working directory first). Ids this provider does not know, and
 // files it cannot read, fall through to the toolkit's own provider.
 
 #include <wx/artprov.h>
@@ -27,7 +27,7 @@ inline constexpr const char kArtSearch[] = "wxART_SEARCH";
 // Not ours: the toolkit's built-in provider draws it (the sequence stop icon).
 inline constexpr const char kArtDelete[] = "wxART_DELETE";
 
-// Folder of the icon files, relative to the working directory.
+// Folder of the icon files, relative to a data folder.
 inline constexpr const char kIconFolder[] = "Resource/ICONS/";
 
 class MyArtProvider : public wxArtProvider

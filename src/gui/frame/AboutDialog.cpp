@@ -1,3 +1,4 @@
+#include "core/files/DataFolders.h"
 #include "core/view/AboutLinks.h"
 #include "gui/frame/FrameMain_cls.h"
 
@@ -23,11 +24,12 @@ void FrameMain_cls::OnAbout(wxCommandEvent&)
     auto* html = new wxHtmlWindow(&dialog, wxID_ANY, wxDefaultPosition, wxSize(420, 380), wxHW_SCROLLBAR_NEVER,
                                   "htmlWindow");
     html->SetBorders(0);
-    html->LoadPage(kAboutPage);
+    const wxString aboutPage = DataPath(kAboutPage);
+    html->LoadPage(aboutPage);
     // Not followed inside the window, which is sized for the page and has
     // no scroll bars: the desktop opens the link.
-    html->Bind(wxEVT_HTML_LINK_CLICKED, [](wxHtmlLinkEvent& event) {
-        wxFileName pageFolder = wxFileName::DirName(wxFileName(kAboutPage).GetPath());
+    html->Bind(wxEVT_HTML_LINK_CLICKED, [aboutPage](wxHtmlLinkEvent& event) {
+        wxFileName pageFolder = wxFileName::DirName(wxFileName(aboutPage).GetPath());
         pageFolder.MakeAbsolute();
         const wxString target = AboutLinkTarget(event.GetLinkInfo().GetHref(), pageFolder.GetPath());
         if (IsWebAddress(target))

@@ -1,6 +1,7 @@
 #include "gui/frame/FrameMain_cls.h"
 
 #include "gui/app/MyArtProvider.h"
+#include "core/files/DataFolders.h"
 #include "core/files/TextDecoding.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/Ids.h"
@@ -263,7 +264,7 @@ wxString FrameMain_cls::GetStatusField(StatusField field) const
 wxString FrameMain_cls::InitialScriptText()
 {
     std::string bytes;
-    if (ReadFileBytes("Samples/Default.txt", bytes))
+    if (ReadFileBytes(DataPath("Samples/Default.txt"), bytes))
         return ScriptTextFromBytes(bytes);
     return kBuiltInScript;
 }

@@ -1,5 +1,6 @@
 #include "gui/panels/PanelBaseImage_cls.h"
 
+#include "core/files/DataFolders.h"
 #include "gui/Ids.h"
 #include "gui/widgets/NumberedPathRow.h"
 
@@ -20,7 +21,7 @@ PanelBaseImage_cls::PanelBaseImage_cls(wxWindow* parent, ConfItemSTR_cls* lastBa
         options.dialogMessage = _("Select Base Image File");
         options.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
         options.dialogStyle = wxFD_OPEN;
-        options.initialPath = defaults[slot];
+        options.initialPath = DataPath(defaults[slot]);
         // Both slots share one remembered path.
         rows[slot] = std::make_unique<NumberedPathRow>(this, options, lastBaseImage);
         pathText[slot] = rows[slot]->Field();

@@ -1,5 +1,7 @@
 #include "gui/panels/PanelTable_cls.h"
 
+#include "core/files/DataFolders.h"
+
 #include "gui/Ids.h"
 #include "gui/widgets/NumberedPathRow.h"
 
@@ -16,7 +18,7 @@ PanelTable_cls::PanelTable_cls(wxWindow* parent, ConfItemSTR_cls* lastTable)
     options.dialogMessage = _("Select Table File");
     options.wildcard = "Text file (*.txt)|*.txt|All file|*";
     options.dialogStyle = wxFD_OPEN;
-    options.initialPath = "Samples/table.txt";
+    options.initialPath = DataPath("Samples/table.txt");
     row = std::make_unique<NumberedPathRow>(this, options, lastTable);
     tableText = row->Field();
     browseButton = row->Button();

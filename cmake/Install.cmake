@@ -1,0 +1,47 @@
+# cmake --install: the programs in bin/, their data where the programs look
+# for it (share/tintlathe, share/locale), and the desktop's files.
+install(TARGETS tintlathe tintlathe-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+set(TINTLATHE_INSTALL_DATA "${CMAKE_INSTALL_DATADIR}/tintlathe")
+# Only what ships: outputs of earlier runs stay behind.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Samples" DESTINATION "${TINTLATHE_INSTALL_DATA}"
+  PATTERN "output*" EXCLUDE)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Resource" DESTINATION "${TINTLATHE_INSTALL_DATA}")
+install(PROGRAMS "${PROJECT_SOURCE_DIR}/scripts/frame-chunks.sh" "${PROJECT_SOURCE_DIR}/scripts/slurm-render.sh"
+  DESTINATION "${TINTLATHE_INSTALL_DATA}/scripts")
+
+foreach(lang IN LISTS TINTLATHE_LANGUAGES)
+  install(FILES "${TINTLATHE_LOCALE_DIR}/${lang}/LC_MESSAGES/Tintlathe.mo"
+    DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES")
+endforeach()
+
+set(TINTLATHE_APP_ID org.tintlathe.tintlathe)
+install(FILES "${PROJECT_SOURCE_DIR}/data/${TINTLATHE_APP_ID}.desktop"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${PROJECT_SOURCE_DIR}/data/${TINTLATHE_APP_ID}.metainfo.xml"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES "${PROJECT_SOURCE_DIR}/data/icons/tintlathe-${size}.png"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+    RENAME "${TINTLATHE_APP_ID}.png")
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/data/man/tintlathe.1" "${PROJECT_SOURCE_DIR}/data/man/tintlathe-render.1"
+  DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# cpack -G DEB: a package for /usr whose dependencies dpkg-shlibdeps reads
+# from the binaries. The programs find their data relative to themselves, so
+# the prefix baked in at configure time need not be /usr.
+set(CPACK_PACKAGE_NAME tintlathe)
+set(CPACK_PACKAGE_VENDOR "Tintlathe")
+set(CPACK_PACKAGE_CONTACT "Tintlathe developers <tintlathe@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write a per-pixel Lua function and see the image at once")
+set(CPACK_PACKAGE_DESCRIPTION "Tintlathe turns the body of a Lua function called for every pixel into an
+image shown as you type, and saves it or a numbered sequence as PNG, JPEG
+or BMP. tintlathe-render renders the same scripts without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,35 @@
+#include "core/settings/SettingsLocation.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+
+bool FolderIsWritable(const wxString& folder)
+{
+    if (!wxFileName::DirExists(folder))
+        return false;
+    const wxString probe = folder + wxFileName::GetPathSeparator()
+                           + wxString::Format(".tintlathe-write-test-%lu", static_cast<unsigned long>(wxGetProcessId()));
+    // "x": never opens, and so never removes, a file that was already there.
+    std::FILE* file = wxFopen(probe, "wx");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    wxRemoveFile(probe);
+    return true;
+}
+
+wxString ChooseSettingsFolder(const wxString& programFolder, bool programFolderWritable,
+                              const wxString& configFolder)
+{
+    if (programFolderWritable || configFolder.empty())
+        return programFolder;
+    return configFolder;
+}
+
+bool MakeSettingsFolder(const wxString& folder)
+{
+    return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+}
