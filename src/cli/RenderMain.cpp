@@ -121,6 +121,7 @@ int Run(const RenderOptions& options)
 
     GenerationInputs inputs;
     ImageSaver saver;
+    saver.SetPngLevel(options.pngLevel);
     std::set<wxString> warned;
     const bool progress = options.sequence && IsTerminal(stderr);
     // The first frame is always rendered, as in the window, even when max <= min.
@@ -183,13 +184,16 @@ int Run(const RenderOptions& options)
                 std::fputc('\n', stderr);
         }
 
-        // The image takes the buffer over and frees it.
+        // The image takes the buffer over and frees it; the saver shares it,
+        // so the last reference, whichever goes last, frees the pixels.
         const int32_t width = result.pixels.width;
         const int32_t height = result.pixels.height;
-        wxImage image(width, height, result.pixels.data.release(), false);
         if (!CheckSaved(saver))
             return kFailed;
-        saver.SaveImage(&image, outputName.NameFor(index));
+        {
+            const wxImage image(width, height, result.pixels.data.release(), false);
+            saver.SaveImage(&image, outputName.NameFor(index));
+        }
         if (progress)
             std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
 
