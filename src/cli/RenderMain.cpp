@@ -144,6 +144,7 @@ int Run(const RenderOptions& options)
         settings.tableName = tableName.NameFor(index);
         settings.request.cancel = &cancelRequested;
         settings.request.memoryLimit = options.memoryLimitBytes;
+        settings.request.yieldToSave = !saver.IsReady();
 
         std::atomic<bool> timedOut{false};
         RenderResult result;
