@@ -123,6 +123,7 @@ int Run(const RenderOptions& options)
 
     GenerationInputs inputs;
     ImageSaver saver;
+    saver.SetPngLevel(options.pngLevel);
     std::set<wxString> warned;
     const bool progress = options.sequence && IsTerminal(stderr);
     // The part of the sequence this process renders; nt still spans min..max.
@@ -146,6 +147,7 @@ int Run(const RenderOptions& options)
         settings.tableName = tableName.NameFor(index);
         settings.request.cancel = &cancelRequested;
         settings.request.memoryLimit = options.memoryLimitBytes;
+        settings.request.yieldToSave = !saver.IsReady();
 
         std::atomic<bool> timedOut{false};
         RenderResult result;
@@ -186,13 +188,16 @@ int Run(const RenderOptions& options)
                 std::fputc('\n', stderr);
         }
 
-        // The image takes the buffer over and frees it.
+        // The image takes the buffer over and frees it; the saver shares it,
+        // so the last reference, whichever goes last, frees the pixels.
         const int32_t width = result.pixels.width;
         const int32_t height = result.pixels.height;
-        wxImage image(width, height, result.pixels.data.release(), false);
         if (!CheckSaved(saver))
             return kFailed;
-        saver.SaveImage(&image, outputName.NameFor(index));
+        {
+            const wxImage image(width, height, result.pixels.data.release(), false);
+            saver.SaveImage(&image, outputName.NameFor(index));
+        }
         if (progress)
             std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
 

@@ -35,6 +35,8 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_DOUBLE, 0},
     {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB)",
      wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "png-level", "PNG compression 0 (fastest) .. 9 (smallest); default the library's",
+     wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
@@ -145,6 +147,16 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
             return ParseOutcome::Error;
         }
         options.memoryLimitBytes = static_cast<size_t>(mebibytes) << 20;
+    }
+    long level = 0;
+    if (parser.Found("png-level", &level))
+    {
+        if (level < 0 || level > 9)
+        {
+            message = "--png-level must be a whole number from 0 to 9";
+            return ParseOutcome::Error;
+        }
+        options.pngLevel = static_cast<int>(level);
     }
     if (options.output.empty())
     {

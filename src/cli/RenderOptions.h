@@ -26,6 +26,7 @@ struct RenderOptions
     wxString table = "Samples/table.txt";
     double timeLimitSeconds = 0;  // 0: none
     size_t memoryLimitBytes = 0;  // 0: the engine's default
+    int pngLevel = -1;            // -1: the image library's default
 };
 
 enum class ParseOutcome

@@ -26,20 +26,27 @@ wxBitmapType ImageTypeForPath(const wxString& path)
 }
 
 ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, const wxString& target,
-                               wxBitmapType fileType)
+                               wxBitmapType fileType, int pngLevel)
     : outcome(saveOutcome),
-      image(source.Copy()),
+      shared(source),
       path(target.Clone()),
       type(fileType)
 {
+    if (!source.IsOk())
+        return;
+    view = wxImage(source.GetWidth(), source.GetHeight(), source.GetData(), true);
+    if (source.HasAlpha())
+        view.SetAlpha(source.GetAlpha(), true);
+    if (pngLevel != kDefaultPngLevel)
+        view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, pngLevel);
 }
 
 ThreadSave_cls::~ThreadSave_cls() = default;
 
 void ThreadSave_cls::Work()
 {
-    outcome->succeeded = image.IsOk() && WriteFileReplacing(path, [this](wxOutputStream& out) {
-                             return image.SaveFile(out, type);
+    outcome->succeeded = view.IsOk() && WriteFileReplacing(path, [this](wxOutputStream& out) {
+                             return view.SaveFile(out, type);
                          });
     outcome->path = path.Clone();
 }
@@ -49,7 +56,7 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     if (image == nullptr || !image->IsOk())
         return false;
     WaitUntilReady();
-    thread = new ThreadSave_cls(&outcome, *image, path, ImageTypeForPath(path));
+    thread = new ThreadSave_cls(&outcome, *image, path, ImageTypeForPath(path), pngLevel);
     const WorkerStart start = StartWorker(*thread);
     if (start == WorkerStart::Running)
         return true;

@@ -24,11 +24,18 @@ struct SaveOutcome
     wxString path;
 };
 
+// The toolkit's own compression level for PNG files.
+constexpr int kDefaultPngLevel = -1;
+
 class ThreadSave_cls : public WorkerThread
 {
 public:
-    // Takes a deep copy of image, so the caller may change or drop its own.
-    ThreadSave_cls(SaveOutcome* outcome, const wxImage& image, const wxString& path, wxBitmapType type);
+    // Shares image's pixels instead of copying them: a copy of a 16384 x 16384
+    // image is another 768 MiB. The caller may drop its image or change it
+    // through wxImage's methods (they unshare first), never through GetData,
+    // until the save is done. pngLevel 0..9, or kDefaultPngLevel.
+    ThreadSave_cls(SaveOutcome* outcome, const wxImage& image, const wxString& path, wxBitmapType type,
+                   int pngLevel = kDefaultPngLevel);
     ~ThreadSave_cls() override;
 
 protected:
@@ -36,7 +43,12 @@ protected:
 
 private:
     SaveOutcome* outcome;
-    wxImage image;
+    // Keeps the pixels alive; only the owner's thread touches its reference count.
+    wxImage shared;
+    // A second image over the same pixels that the save thread alone uses:
+    // saving writes into the image's own record, which must not be the
+    // caller's while the caller may still read it.
+    wxImage view;
     wxString path;
     wxBitmapType type;
 };
@@ -50,9 +62,13 @@ public:
     ImageSaver& operator=(const ImageSaver&) = delete;
     ~ImageSaver() { WaitUntilReady(); }
 
-    // Waits for the previous save, then starts writing a copy of image to
-    // path. An invalid image starts nothing. Returns true when a save started.
+    // Waits for the previous save, then starts writing image to path (sharing
+    // its pixels; see ThreadSave_cls). An invalid image starts nothing.
+    // Returns true when a save started.
     bool SaveImage(const wxImage* image, const wxString& path);
+
+    // Compression level of later PNG saves: 0..9, or kDefaultPngLevel.
+    void SetPngLevel(int level) { pngLevel = level; }
 
     bool IsReady() const { return thread == nullptr || thread->IsDone(); }
     // Blocks, polling every 5 milliseconds, until no save runs, then joins
@@ -63,5 +79,6 @@ public:
 
 private:
     SaveOutcome outcome;
+    int pngLevel = kDefaultPngLevel;
     ThreadSave_cls* thread = nullptr;  // the running or finished, not yet joined, save
 };

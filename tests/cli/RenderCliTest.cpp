@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -139,6 +140,8 @@ TEST_F(RenderCli, UsageAndInputFaultsExitWithTwoAndWriteNothing)
         {"s.txt --width wide", "width"},
         {"s.txt --time-limit 0", "--time-limit"},
         {"s.txt --memory-limit -5", "--memory-limit"},
+        {"s.txt --png-level 10", "--png-level"},
+        {"s.txt --png-level -1", "--png-level"},
         {"missing.txt", "cannot read the script file \"missing.txt\""},
         {"dir", "cannot read the script file \"dir\""},
         {"s.txt -o nofolder/x.png", "cannot write the image file \"nofolder/x.png\""},
@@ -150,6 +153,30 @@ TEST_F(RenderCli, UsageAndInputFaultsExitWithTwoAndWriteNothing)
         EXPECT_EQ(outcome.status, 2) << c.arguments;
         EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << c.arguments << ": " << outcome.errors;
         EXPECT_EQ(Files(), Strings({"s.txt"})) << c.arguments;
+    }
+}
+
+TEST_F(RenderCli, PngLevelTradesSizeForSpeedAndKeepsThePixels)
+{
+    Write("s.txt", "return x, math.floor(y / 4), (x + y) % 7\n");
+    const std::string common = std::string("s.txt --width 256 --height 256") + NoInputs();
+    for (const char* arguments : {" -o fast.png --png-level 0", " -o small.png --png-level 9", " -o usual.png"})
+    {
+        const Outcome outcome = Run(common + arguments);
+        ASSERT_EQ(outcome.status, 0) << arguments << ": " << outcome.errors;
+    }
+    // Level 0 stores the rows uncompressed: at least the raw pixel bytes.
+    const wxULongLong fast = wxFileName::GetSize(folder.File("fast.png"));
+    const wxULongLong small = wxFileName::GetSize(folder.File("small.png"));
+    EXPECT_GE(fast, wxULongLong(256 * 256 * 3));
+    EXPECT_LT(small * 2, fast);
+    const wxImage usual(folder.File("usual.png"));
+    ASSERT_TRUE(usual.IsOk());
+    for (const char* name : {"fast.png", "small.png"})
+    {
+        const wxImage image(folder.File(name));
+        ASSERT_TRUE(image.IsOk()) << name;
+        EXPECT_EQ(0, std::memcmp(image.GetData(), usual.GetData(), 256 * 256 * 3)) << name;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(ScriptEngine, WrapsTheBodyAsThePerPixelFunction)
 {
     EXPECT_EQ(WrapPixelScript("return 1,2,3\n"),
@@ -281,3 +283,27 @@ TEST(ScriptEngine, WidthZeroCallsNothing)
     RenderResult result = RenderScript(MakeRequest("error('called')", 0, 8));
     EXPECT_EQ(result.messageText, "");
 }
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+
+TEST(ScriptEngine, BandsYieldToASaveOnlyWhenAsked)
+{
+    // Relative to this thread's own: the tests may run under nice.
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    // Each band reports its own thread's nice value (field 19 of its stat line).
+    const wxString body = "local f = io.open('/proc/thread-self/stat') local s = f:read('*a') f:close()\n"
+                          "local fields = {} for w in s:gsub('^.*%) ', ''):gmatch('%S+') do fields[#fields + 1] = w end\n"
+                          "return tonumber(fields[17]), 0, 0";
+    for (const bool yield : {false, true})
+    {
+        RenderRequest request = MakeRequest(body, 16, 16);
+        request.yieldToSave = yield;
+        const RenderResult result = RenderScript(request);
+        ASSERT_TRUE(result.messageText.empty()) << result.messageText;
+        for (int32_t y : {0, 5, 9, 15})
+            EXPECT_EQ(PixelAt(result, 3, y)[0], yield ? std::min(base + 10, 19) : base) << "row " << y;
+    }
+}
+#endif

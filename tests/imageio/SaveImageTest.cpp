@@ -67,7 +67,7 @@ TEST(SaveImage, WritesTheChosenFormatUnderTheNameGiven)
     EXPECT_EQ(back.GetGreen(4, 3), 30);
 }
 
-TEST(SaveImage, QuickSuccessionCompletesBothAndCopiesTheImage)
+TEST(SaveImage, QuickSuccessionCompletesBothAndKeepsEachImage)
 {
     TempDir folder;
     ImageSaver saver;

@@ -61,6 +61,11 @@ struct RenderRequest
     // Called on the calling thread about every 3 ms while the render runs, in
     // both modes: the window looks at the Escape key here and sets cancel.
     std::function<void()> onWait;
+    // The bands run below normal priority, so that a save running beside
+    // them (the previous frame of a sequence) gets a whole core rather than a
+    // fifth of two; otherwise the bands finish first and a core stands idle
+    // while the save ends.
+    bool yieldToSave = false;
     // Creates a band's thread; null uses the worker's own Create. Lets tests
     // show that a worker that cannot start neither hangs nor hides the fault.
     bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr;

@@ -3,6 +3,7 @@
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
+#include "core/platform/Platform.h"
 
 namespace
 {
@@ -87,5 +88,7 @@ void ThreadCallLua_cls::SetUp(const BandJob& band, BandReport& bandReport)
 
 void ThreadCallLua_cls::Work()
 {
+    if (job.request->yieldToSave)
+        LowerThisThreadPriority();
     RenderBand(job, *report);
 }

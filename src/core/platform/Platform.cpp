@@ -31,8 +31,16 @@ void KeepLargeBuffersInProcess()
 {
 }
 
+void LowerThisThreadPriority()
+{
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 #else
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -80,6 +88,14 @@ void KeepLargeBuffersInProcess()
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+void LowerThisThreadPriority()
+{
+#ifdef __linux__
+    // On Linux the nice value belongs to the thread named by its id.
+    const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), current + 10 > 19 ? 19 : current + 10);
 #endif
 }
 #endif

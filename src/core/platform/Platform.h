@@ -20,3 +20,8 @@ void SetStdinBinary();
 // bitmap) in the process instead of handing it back to the system at once,
 // where touching fresh pages again costs more than the paint itself.
 void KeepLargeBuffersInProcess();
+
+// Lowers the calling thread's scheduling priority a few steps (never raises
+// it: that needs privileges). Threads created later do not inherit it from
+// the caller's siblings, only from the caller.
+void LowerThisThreadPriority();

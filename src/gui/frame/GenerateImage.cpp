@@ -50,6 +50,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
     settings.tableName = tablePanel->GetTableFileName(seqIndex);
     settings.request.cancel = &cancelGeneration;
+    settings.request.yieldToSave = !imageSaver.IsReady();
 
     // The compiler's own message, before any worker starts; the generation
     // still runs so that the message box reads as it always has.

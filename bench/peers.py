@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Whole-process runs of tintlathe-render against the tools users would pick
+instead: ImageMagick's convert -fx and G'MIC. Runs alternate A B A B ... on
+the same machine and each ratio is taken within its pair, so a machine that
+slows down during the run does not favour either side. Prints medians.
+
+Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048]
+Needs the Debian packages imagemagick and gmic.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+# Each case as our script body and as the peers' expressions. The peers'
+# expressions give the same picture: ImageMagick works in 0..1 per channel.
+CASES = {
+    "gradient": {
+        "lua": "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b\n",
+        "fx": ["i/w", "j/h", "0"],
+        "gmic": "[x/w*255,y/h*255,0]",
+    },
+    "heavy": {
+        "lua": "return 127.5+127.5*math.sin(nx*20+ny*13), 127.5+127.5*math.cos(nx*ny*30), (nx*255*ny)%256\n",
+        "fx": ["0.5+0.5*sin(i/w*20+j/h*13)", "0.5+0.5*cos(i/w*j/h*30)", "((i/w*255*j/h)%256)/255"],
+        "gmic": "[127.5+127.5*sin(x/w*20+y/h*13),127.5+127.5*cos(x/w*y/h*30),(x/w*255*y/h)%256]",
+    },
+}
+
+
+def find_imagemagick():
+    # /usr/local/bin may hold a stand-in; the real convert lives in /usr/bin.
+    for name in ("/usr/bin/convert-im6.q16", "/usr/bin/convert", "/usr/bin/magick"):
+        if os.access(name, os.X_OK):
+            return name
+    return None
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def largest_difference(a, b):
+    """The largest channel difference in 8-bit levels, from ImageMagick's compare."""
+    compare = "/usr/bin/compare-im6.q16" if os.access("/usr/bin/compare-im6.q16", os.X_OK) else "/usr/bin/compare"
+    done = subprocess.run([compare, "-metric", "PAE", a, b, "null:"], capture_output=True, text=True)
+    try:
+        return round(float(done.stderr.split("(")[1].split(")")[0]) * 255)
+    except (IndexError, ValueError):
+        return None
+
+
+def timed(command, output, side):
+    if os.path.exists(output):
+        os.remove(output)
+    start = time.perf_counter()
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0 or png_size(output) != (side, side):
+        sys.exit("failed: %s\n%s" % (" ".join(command), done.stderr.decode(errors="replace")))
+    return elapsed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--sizes", default="1024,2048")
+    args = parser.parse_args()
+
+    render = os.path.abspath(os.path.join(args.build, "tintlathe-render"))
+    convert = find_imagemagick()
+    gmic = shutil.which("gmic")
+    if not os.access(render, os.X_OK):
+        sys.exit("no %s: build it first (bash scripts/build.sh)" % render)
+    if not convert or not gmic:
+        sys.exit("needs ImageMagick and G'MIC: apt-get install imagemagick gmic")
+
+    sizes = [int(s) for s in args.sizes.split(",")]
+    print("machine: %d cores; %s; %d pairs per row" % (os.cpu_count(), time.strftime("%Y-%m-%d"), args.pairs))
+    print("%-9s %9s %10s %10s %10s %12s %12s" % ("case", "size", "ours s", "IM s", "G'MIC s", "IM/ours", "G'MIC/ours"))
+    with tempfile.TemporaryDirectory() as work:
+        for name, case in CASES.items():
+            script = os.path.join(work, name + ".lua")
+            with open(script, "w") as f:
+                f.write(case["lua"])
+            for side in sizes:
+                ours_out = os.path.join(work, "ours0000.png")
+                im_out = os.path.join(work, "im.png")
+                gm_out = os.path.join(work, "gmic.png")
+                ours = [render, "--width", str(side), "--height", str(side), "--image-a", "None",
+                        "--image-b", "None", "--table", "None", "-o", ours_out, script]
+                im = [convert, "-size", "%dx%d" % (side, side), "xc:black"]
+                for channel, expr in zip("RGB", case["fx"]):
+                    im += ["-channel", channel, "-fx", expr]
+                im += ["+channel", "-depth", "8", im_out]
+                gm = [gmic, "-v", "-1", "%d,%d,1,3,%s" % (side, side, case["gmic"]), "-o", gm_out]
+                t_ours, t_im, t_gm, r_im, r_gm = [], [], [], [], []
+                for _ in range(args.pairs):
+                    a = timed(ours, ours_out, side)
+                    b = timed(im, im_out, side)
+                    t_ours.append(a)
+                    t_im.append(b)
+                    r_im.append(b / a)
+                    a = timed(ours, ours_out, side)
+                    c = timed(gm, gm_out, side)
+                    t_ours.append(a)
+                    t_gm.append(c)
+                    r_gm.append(c / a)
+                # A ratio means something only when all three made the same picture.
+                differences = (largest_difference(ours_out, im_out), largest_difference(ours_out, gm_out))
+                print("%-9s %4dx%-4d %10.3f %10.3f %10.3f %12.2f %12.2f" % (
+                    name, side, side, statistics.median(t_ours), statistics.median(t_im),
+                    statistics.median(t_gm), statistics.median(r_im), statistics.median(r_gm)),
+                      "  (largest difference in levels: IM %s, G'MIC %s)" % differences)
+    print("ratios above 1: tintlathe-render is that many times faster.")
+
+
+if __name__ == "__main__":
+    main()
