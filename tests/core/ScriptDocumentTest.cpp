@@ -88,3 +88,75 @@ TEST(ScriptDocument, FailedSaveKeepsTheFileAndTheDocument)
     // Nothing but the two entries made above is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), std::filesystem::directory_iterator()), 2);
 }
+
+TEST(ScriptDocument, FollowedChangesReadTheTextOnlyWhenItCouldBeSavedAgain)
+{
+    ScriptDocument document;
+    document.New("abc");
+    int reads = 0;
+    // Each step: the editor's text after a change; whether the text had to
+    // be read, and whether it is unsaved then.
+    const struct
+    {
+        const char* text;
+        bool read;
+        bool modified;
+    } steps[] = {
+        {"abcd", false, true},
+        {"abcde", false, true},
+        {"abcd", false, true},
+        {"abc", true, false},   // typed back to the saved text
+        {"abx", true, true},    // same length, different text
+        {"ab", false, true},
+        {"abc", true, false},
+        {"", false, true},
+    };
+    for (const auto& step : steps)
+    {
+        const wxString text = step.text;
+        const int before = reads;
+        document.NoteChanged(text.length(), [&] {
+            ++reads;
+            return text;
+        });
+        EXPECT_EQ(reads != before, step.read) << step.text;
+        EXPECT_EQ(document.IsModified(), step.modified) << step.text;
+        EXPECT_EQ(document.IsModified(), document.IsModified(text)) << step.text;
+        EXPECT_EQ(document.Title(), document.Title(text)) << step.text;
+    }
+}
+
+TEST(ScriptDocument, OpenSaveAndNewMakeTheFollowedTextSaved)
+{
+    TempDir folder;
+    ScriptDocument document;
+    const auto change = [&document](const wxString& text) {
+        document.NoteChanged(text.length(), [text] { return text; });
+    };
+    document.New("a");
+    change("ab");
+    ASSERT_TRUE(document.IsModified());
+    ASSERT_TRUE(document.SaveAs(folder.File("x.txt"), "ab"));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.Title(), "Tintlathe - x.txt");
+    change("a");
+    EXPECT_EQ(document.Title(), "*Tintlathe - x.txt");
+    // A failed save leaves the text unsaved.
+    std::filesystem::create_directory(folder.path / "dir.txt");
+    EXPECT_FALSE(document.SaveAs(folder.File("dir.txt"), "a"));
+    EXPECT_TRUE(document.IsModified());
+
+    wxString text;
+    ASSERT_TRUE(document.Open(folder.File("x.txt"), text));
+    EXPECT_FALSE(document.IsModified());
+    change(text + "z");
+    EXPECT_TRUE(document.IsModified());
+    document.MarkSaved(text + "z");
+    EXPECT_FALSE(document.IsModified());
+    change(text + "z");
+    EXPECT_FALSE(document.IsModified());
+    change("");
+    document.New();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.Title(), "Tintlathe ver " TINTLATHE_VERSION);
+}

@@ -164,3 +164,38 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
     Click(ID_TOOL_NEW);
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 }
+
+TEST_F(ScriptFiles, TitleFollowsEditsBackToTheSavedText)
+{
+    ScriptEditor* editor = frame->leftPanel->editor;
+    WriteBytes(files.File("s.txt").ToStdString(), "return 1, 2, 3\r\n");
+    Open(files.File("s.txt"));
+    Pump(50);
+    ASSERT_EQ(frame->GetTitle(), "Tintlathe - s.txt");
+    const wxString saved = frame->leftPanel->GetScriptText();
+
+    editor->SetInsertionPoint(7);
+    editor->WriteText("9");
+    EXPECT_EQ(frame->GetTitle(), "*Tintlathe - s.txt");
+    editor->Remove(7, 8);
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe - s.txt");
+    // As long as the saved text but not the same.
+    editor->Replace(7, 8, "4");
+    EXPECT_EQ(frame->GetTitle(), "*Tintlathe - s.txt");
+    EXPECT_TRUE(frame->IsScriptModified());
+    editor->Undo();
+    Pump(20);
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), saved);
+    EXPECT_EQ(frame->GetTitle(), "Tintlathe - s.txt");
+    EXPECT_FALSE(frame->IsScriptModified());
+    editor->Redo();
+    Pump(20);
+    EXPECT_EQ(frame->GetTitle(), "*Tintlathe - s.txt");
+
+    // The unsaved mark takes the editor's last position for its length.
+    for (const char* text : {"", "a", "a\n", "\n\n", "-- x\nreturn 1, 2, 3\n", "a\tb\n\nc"})
+    {
+        frame->leftPanel->SetScriptText(text);
+        EXPECT_EQ(editor->GetLastPosition(), static_cast<long>(editor->GetValue().length())) << text;
+    }
+}

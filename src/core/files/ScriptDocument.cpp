@@ -6,19 +6,40 @@
 
 #include <wx/filename.h>
 
-wxString ScriptDocument::Title(const wxString& editorText) const
+wxString ScriptDocument::TitleFor(bool unsaved) const
 {
     wxString title = path.empty() ? wxString("Tintlathe ver " TINTLATHE_VERSION)
                                   : "Tintlathe - " + wxFileName(path).GetFullName();
-    if (IsModified(editorText))
+    if (unsaved)
         title = "*" + title;
     return title;
+}
+
+wxString ScriptDocument::Title(const wxString& editorText) const
+{
+    return TitleFor(IsModified(editorText));
+}
+
+wxString ScriptDocument::Title() const
+{
+    return TitleFor(modified);
+}
+
+void ScriptDocument::NoteChanged(size_t editorLength, const std::function<wxString()>& readText)
+{
+    modified = editorLength != savedText.length() || readText() != savedText;
+}
+
+void ScriptDocument::MarkSaved(const wxString& editorText)
+{
+    savedText = editorText;
+    modified = false;
 }
 
 void ScriptDocument::New(const wxString& text)
 {
     path.clear();
-    savedText = text;
+    MarkSaved(text);
 }
 
 bool ScriptDocument::Open(const wxString& filePath, wxString& text)
@@ -28,7 +49,7 @@ bool ScriptDocument::Open(const wxString& filePath, wxString& text)
         return false;
     text = ScriptTextFromBytes(bytes);
     path = filePath;
-    savedText = text;
+    MarkSaved(text);
     return true;
 }
 
@@ -37,7 +58,7 @@ bool ScriptDocument::SaveAs(const wxString& filePath, const wxString& text)
     if (!WriteFileReplacing(filePath, FileBytes(text)))
         return false;
     path = filePath;
-    savedText = text;
+    MarkSaved(text);
     return true;
 }
 

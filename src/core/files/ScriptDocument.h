@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 
 class ScriptDocument
@@ -15,10 +16,19 @@ public:
     // The text as last opened or saved.
     const wxString& SavedText() const { return savedText; }
     bool IsModified(const wxString& editorText) const { return editorText != savedText; }
+    // Whether the editor's text differs from the saved text, as followed
+    // through NoteChanged since the text was last opened or saved.
+    bool IsModified() const { return modified; }
+    // Told after each change of the editor's text, with its new length.
+    // Only a text as long as the saved one can read the same again, so only
+    // then is readText called for the whole text; typing costs no copy.
+    void NoteChanged(size_t editorLength, const std::function<wxString()>& readText);
 
     // "Tintlathe ver <version>" for a script without a file, else
     // "Tintlathe - name.ext"; a leading "*" while editorText is unsaved.
     wxString Title(const wxString& editorText) const;
+    // The same for the state NoteChanged follows.
+    wxString Title() const;
 
     // A new script: no file, and text counts as saved.
     void New(const wxString& text = wxString());
@@ -32,7 +42,7 @@ public:
     // the saved text follow. False, with nothing changed, on failure.
     bool SaveAs(const wxString& filePath, const wxString& text);
     // The editor's text as it now stands counts as saved.
-    void MarkSaved(const wxString& editorText) { savedText = editorText; }
+    void MarkSaved(const wxString& editorText);
 
     // The bytes a script is saved as: trailing white space removed, CR LF
     // inside turned into LF, one CR LF at the end, UTF-8 without byte-order
@@ -40,6 +50,9 @@ public:
     static std::string FileBytes(const wxString& text);
 
 private:
+    wxString TitleFor(bool unsaved) const;
+
     wxString path;
     wxString savedText;
+    bool modified = false;
 };

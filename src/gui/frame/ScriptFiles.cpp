@@ -31,6 +31,10 @@ void FrameMain_cls::MarkScriptSaved()
 
 void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
 {
+    // The editor's length is at hand; its text is read only when it could
+    // be the saved text again.
+    document.NoteChanged(static_cast<size_t>(leftPanel->editor->GetLastPosition()),
+                         [this] { return leftPanel->GetScriptText(); });
     UpdateTitle();
     // Each change starts the wait again: it runs once typing stops.
     if (autoRefresh)
@@ -40,7 +44,7 @@ void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
 
 void FrameMain_cls::UpdateTitle()
 {
-    const wxString title = document.Title(leftPanel->GetScriptText());
+    const wxString title = document.Title();
     if (GetTitle() != title)
         SetTitle(title);
 }

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# How long scripts feel in the editor, measured from outside the program the
+# way a user meets them: the real program in a real window under a private
+# X server, a generated script opened with Ctrl+O through the file dialog,
+# a click into the editor and real X key presses (xdotool). Prints, for each
+# script length:
+#   open      wall time from Return in the file dialog until the program is
+#             idle again (no CPU used for a while) with the script's title;
+#   start     wall time from starting the program with the script as its
+#             start-up script until it is idle;
+#   keystroke the program's CPU time (utime + stime from /proc) per typed
+#             character, per Return and per Backspace, idle CPU subtracted;
+#   X server  the X server's CPU per typed character, for comparison.
+# Auto Refresh stays as a user finds it at start (off), so no generation
+# runs while typing. Figures, not a pass/fail test.
+#
+# Usage: bench/editor_typing_bench.sh [build dir] [lines...]   (default 2000 4000)
+# With PERF_TYPING=path (PERF_OPEN=path), perf records the typing (the
+# opening) into path.LINES.
+set -euo pipefail
+
+if [ -z "${EDITOR_BENCH_INNER:-}" ]; then
+  cd "$(dirname "$0")/.."
+  build="${1:-build}"
+  shift || true
+  sizes="${*:-2000 4000}"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/bin" "$work/root"
+  cp "$build/tintlathe" "$work/bin/tintlathe"
+  cp -r Samples Resource "$work/root/"
+  for n in $sizes; do bench/make_long_script.sh "$n" > "$work/long$n.txt"; done
+  EDITOR_BENCH_INNER=1 WORK="$work" SIZES="$sizes" tests/gui/with-xvfb.sh bash "$0"
+  exit $?
+fi
+
+# ---------------------------------------------------------------- inside Xvfb
+xserver=$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)
+tick_ms=$((1000 / $(getconf CLK_TCK)))
+typed="local q = 12 -- note "
+chars_per_round=${#typed}
+rounds=4
+breaks=10
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# CPU ticks used so far by process $1 (all its threads).
+cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Waits until the program has used at most one tick in 500 ms; prints the
+# wall time (ms) at which its CPU count last moved.
+wait_idle() {
+  local last t quiet_since moved
+  last=$(cpu "$app")
+  moved=$(now_ms)
+  quiet_since=$moved
+  while :; do
+    sleep 0.02
+    t=$(cpu "$app")
+    if [ $((t - last)) -gt 1 ]; then
+      last=$t
+      moved=$(now_ms)
+      quiet_since=$moved
+    elif [ $(($(now_ms) - quiet_since)) -ge 500 ]; then
+      break
+    elif [ "$t" != "$last" ]; then
+      # A lone tick (the caret blinking) is no work; keep the last real one.
+      last=$t
+    fi
+  done
+  echo "$moved"
+}
+
+wait_for() {
+  local tries=${2:-100}
+  for _ in $(seq 1 "$tries"); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+start_program() {
+  rm -f "$WORK/map.txt"
+  TINTLATHE_WIDGET_MAP="$WORK/map.txt" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
+  app=$!
+  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
+  [ -n "$wid" ] || { echo "the window never appeared"; exit 1; }
+  wait_for '[ -s "$WORK/map.txt" ]' || { echo "no widget map"; exit 1; }
+}
+
+stop_program() {
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+}
+
+# CPU ms of the program per key, idle CPU over the same wall time taken off.
+# $1: keys sent; the rest: the xdotool command.
+measure_keys() {
+  local count=$1 c0 x0 w0 c1 x1 w1 end
+  shift
+  wait_idle >/dev/null
+  c0=$(cpu "$app")
+  x0=$(cpu "$xserver")
+  w0=$(now_ms)
+  "$@"
+  end=$(wait_idle)
+  c1=$(cpu "$app")
+  x1=$(cpu "$xserver")
+  w1=$(now_ms)
+  # Idle cost over the typing's wall time, from the same program just after.
+  local i0 i1 span=$((end - w0))
+  i0=$(cpu "$app")
+  sleep "$(awk -v ms="$span" 'BEGIN { printf "%.3f", ms / 1000 }')"
+  i1=$(cpu "$app")
+  awk -v c=$((c1 - c0)) -v i=$((i1 - i0)) -v x=$((x1 - x0)) -v n="$count" -v t="$tick_ms" \
+    'BEGIN { d = c - i; if (d < 0) d = 0; printf "%.1f ms CPU/key (raw %.1f, idle %.1f; X server %.1f)", d * t / n, c * t / n, i * t / n, x * t / n }'
+}
+
+cd "$WORK/root"
+echo "CPU tick: $tick_ms ms; $((rounds * chars_per_round)) characters, $breaks Returns, $breaks Backspaces per script"
+for n in $SIZES; do
+  script="$WORK/long$n.txt"
+  name="long$n.txt"
+
+  # Open through the file dialog, from a program started with the default script.
+  start_program
+  wait_idle >/dev/null
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key ctrl+o
+  wait_for '[ -n "$(visible "^Open Script File$")" ]' || { echo "no open dialog"; exit 1; }
+  dialog=$(visible "^Open Script File$")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  xdotool key ctrl+l
+  sleep 0.2
+  xdotool type --delay 15 "$script"
+  wait_idle >/dev/null
+  [ -z "${PERF_OPEN:-}" ] || { perf record -q --call-graph dwarf,16384 -F 400 -o "$PERF_OPEN.$n" -p "$app" 2>/dev/null & perf=$!; sleep 1; }
+  t0=$(now_ms)
+  xdotool key Return
+  wait_for '[ "$(xdotool getwindowname "$wid")" == "Tintlathe - $name" ]' 300 || {
+    echo "the script did not open: title \"$(xdotool getwindowname "$wid")\""
+    import -window root "${TMPDIR:-/tmp}/editor-bench-failure.png" 2>/dev/null || true
+    exit 1
+  }
+  t1=$(wait_idle)
+  echo "$n lines: open $((t1 - t0)) ms"
+  if [ -n "${PERF_OPEN:-}" ]; then kill -INT "$perf"; wait "$perf" || true; fi
+
+  # Into the editor, in the middle of what it shows, and type.
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  read -r _ x y w h < <(grep "^editor " "$WORK/map.txt")
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.3
+  [ -z "${PERF_TYPING:-}" ] || { perf record -q --call-graph dwarf,16384 -F 400 -o "$PERF_TYPING.$n" -p "$app" 2>/dev/null & perf=$!; sleep 1; }
+  printf '%s lines: typing   %s\n' "$n" \
+    "$(measure_keys $((rounds * chars_per_round)) bash -c "for r in \$(seq 1 $rounds); do xdotool type --delay 40 '$typed'; done")"
+  printf '%s lines: Return   %s\n' "$n" "$(measure_keys $breaks xdotool key --delay 80 --repeat $breaks Return)"
+  printf '%s lines: Backspace %s\n' "$n" "$(measure_keys $breaks xdotool key --delay 80 --repeat $breaks BackSpace)"
+  if [ -n "${PERF_TYPING:-}" ]; then kill -INT "$perf"; wait "$perf" || true; fi
+  title=$(xdotool getwindowname "$wid")
+  [ "${title:0:1}" == "*" ] || echo "  (the title does not show the change: \"$title\")"
+  stop_program
+
+  # Started with it as the start-up script.
+  cp "$script" Samples/Default.txt.long
+  mv Samples/Default.txt Samples/Default.txt.orig
+  mv Samples/Default.txt.long Samples/Default.txt
+  t0=$(now_ms)
+  start_program
+  t1=$(wait_idle)
+  echo "$n lines: start $((t1 - t0)) ms"
+  stop_program
+  mv Samples/Default.txt.orig Samples/Default.txt
+done
+t0=$(now_ms)
+start_program
+t1=$(wait_idle)
+echo "default script: start $((t1 - t0)) ms"
+stop_program
