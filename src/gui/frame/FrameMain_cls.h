@@ -125,8 +125,11 @@ private:
     // Ends the run, puts the toggle back and says what was written.
     // complete: the range was done to its end.
     void StopSequence(bool complete = false);
-    // Frame k of N, elapsed and remaining time, in the status bar.
-    void ShowSequenceProgress();
+    // The message box during a run: this frame's messages, where the frames
+    // go, and frame k of N with the elapsed and remaining time.
+    void ShowSequenceProgress(const wxString& frameMessages);
+    // Adds a line below the message box's text.
+    void AppendMessage(const wxString& line);
     // The toggle back to its unchecked look, nothing else.
     void ResetSequenceTool();
     // Reports a finished save that failed; false then (and a running
@@ -183,9 +186,11 @@ private:
     bool generationDeferred = false;
     GenerationReason deferredReason = GenerationReason::Command;
     ModalDialogWatch modalDialogs;
-    // The running sequence: its clock, the names written first and last, and
-    // the line it leaves in the status bar when it ends.
+    // The running sequence: its clock, where it writes (and the warning for a
+    // name without a number), the names written first and last, and the line
+    // it leaves in the message box when it ends.
     wxStopWatch sequenceClock;
+    wxString sequenceHeader;
     wxString sequenceFirstName;
     wxString sequenceLastName;
     wxString sequenceEndNote;

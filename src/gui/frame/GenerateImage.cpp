@@ -76,11 +76,13 @@ void FrameMain_cls::Generate(GenerationReason reason)
     wait.height = IsWholeImageScript(generatedScript) ? 0 : settings.request.height;
     settings.request.rowsDone = &wait.rowsDone;
     const bool sequenceFrame = sequence.IsActive();
+    // The message box: wide enough for the whole line, and it is replaced
+    // by the generation's own messages at the end.
     wait.show = [this, sequenceFrame](const wxString& text) {
         if (sequenceFrame)
-            ShowSequenceProgress();
+            ShowSequenceProgress(wxString());
         else
-            SetStatusField(kStatusNote, text);
+            leftPanel->SetMessageText(text);
     };
     bool timedOut = false;
     const bool limited = reason == GenerationReason::AutoRefresh;
@@ -103,8 +105,6 @@ void FrameMain_cls::Generate(GenerationReason reason)
         AdvanceSequence(seqIndex);
     else if (sequence.IsActive())
         StopSequence();  // nothing new to save: Escape, or no memory
-    if (!sequenceEndNote.empty() && GetStatusField(kStatusNote).empty())
-        SetStatusField(kStatusNote, sequenceEndNote);
     generating = false;
     if (closeAfterGeneration)
     {
@@ -122,8 +122,10 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
         return false;
     }
     wxString message = result.messageText;
-    const wxString runningNote = sequence.IsActive() ? sequence.Note() : wxString();
-    for (const wxString* note : {&runningNote, static_cast<const wxString*>(&saveFailureNote)})
+    // A run's warning and progress follow in AdvanceSequence; its end stays
+    // below the image made after it.
+    const wxString endNote = sequence.IsActive() ? wxString() : sequenceEndNote;
+    for (const wxString* note : {&endNote, static_cast<const wxString*>(&saveFailureNote)})
         if (!note->empty())
             message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
     saveFailureNote.clear();

@@ -53,7 +53,6 @@ void FrameMain_cls::StartSequence()
         const wxString message = _("The output file name is empty: type one, or choose one with the button beside "
                                    "it, then start the sequence again.");
         leftPanel->SetMessageText(message);
-        SetStatusField(kStatusNote, message);
         ResetSequenceTool();
         return;
     }
@@ -94,8 +93,8 @@ void FrameMain_cls::StartSequence()
                                       : wxString::Format(_("Writing one frame to \"%s\"."), FullPath(firstName));
     if (!sequence.Note().empty())
         where += "\n" + sequence.Note();
-    leftPanel->SetMessageText(where + "\n");
-    ShowSequenceProgress();
+    sequenceHeader = where;
+    ShowSequenceProgress(wxString());
 }
 
 void FrameMain_cls::ResetSequenceTool()
@@ -109,21 +108,29 @@ void FrameMain_cls::StopSequence(bool complete)
     if (sequence.IsActive())
     {
         sequenceEndNote = EndNote(sequence, sequenceFirstName, sequenceLastName, sequence.Note(), complete);
-        SetStatusField(kStatusNote, sequenceEndNote);
+        AppendMessage(sequenceEndNote);
     }
     sequence.Stop();
     ResetSequenceTool();
 }
 
-void FrameMain_cls::ShowSequenceProgress()
+void FrameMain_cls::ShowSequenceProgress(const wxString& frameMessages)
 {
     if (!sequence.IsActive())
         return;
     const int64_t done = sequence.FramesWritten();
     const int64_t total = sequence.FramesPlanned();
     const long elapsed = sequenceClock.Time();
-    SetStatusField(kStatusNote, SequenceProgressText(done < total ? done + 1 : total, total, elapsed,
-                                                     RemainingMs(elapsed, done, total)));
+    const wxString progress =
+        SequenceProgressText(done < total ? done + 1 : total, total, elapsed, RemainingMs(elapsed, done, total));
+    // The progress first: the box is small, and it changes most.
+    leftPanel->SetMessageText(progress + "\n" + frameMessages + sequenceHeader + "\n");
+}
+
+void FrameMain_cls::AppendMessage(const wxString& line)
+{
+    const wxString text = leftPanel->messageBox->GetValue();
+    leftPanel->SetMessageText(text + (text.empty() || text.EndsWith("\n") ? "" : "\n") + line + "\n");
 }
 
 void FrameMain_cls::OnIdle(wxIdleEvent& event)
@@ -162,11 +169,11 @@ void FrameMain_cls::AdvanceSequence(int32_t seqIndex)
         // FrameSaving has ended the run already.
         sequenceEndNote = EndNote(sequence, sequenceFirstName, sequenceLastName, runNote, true);
         StopSequence(true);
-        SetStatusField(kStatusNote, sequenceEndNote);
+        AppendMessage(sequenceEndNote);
         RequestGeneration(GenerationReason::SequenceEnd);
     }
     else
-        ShowSequenceProgress();
+        ShowSequenceProgress(leftPanel->messageBox->GetValue());
     topPanel->SetCurrentIndex(next.index);
 }
 
@@ -187,14 +194,13 @@ bool FrameMain_cls::CheckSaveOutcome()
         sequence.FrameNotWritten();
         if (sequence.IsActive())
             StopSequence();
-        else  // the failed frame was the last: its end note counted it
+        else  // the failed frame was the last: the end note counted it
             sequenceEndNote = EndNote(sequence, sequenceFirstName, sequenceLastName, wxString(), false);
-        SetStatusField(kStatusNote, sequenceEndNote);
         // The last frame had already moved the index on; stay where it failed.
         topPanel->SetCurrentIndex(failedIndex);
     }
     saveFailureNote = message;
-    leftPanel->SetMessageText(message);
+    leftPanel->SetMessageText(failedIndex >= 0 ? message + "\n" + sequenceEndNote + "\n" : message);
     return false;
 }
 
