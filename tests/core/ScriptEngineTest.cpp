@@ -284,6 +284,34 @@ TEST(ScriptEngine, WidthZeroCallsNothing)
     EXPECT_EQ(result.messageText, "");
 }
 
+TEST(ScriptEngine, RowsDoneCountsEveryFinishedRowOnce)
+{
+    // Heights below, at and above the band count; an error stops its band's count.
+    const struct
+    {
+        int32_t height;
+        const char* script;
+        int32_t rows;
+    } cases[] = {
+        {1, "return 1, 2, 3", 1},
+        {4, "return 1, 2, 3", 4},
+        {37, "return 1, 2, 3", 37},
+        // Band 3 of 8 rows is rows 6 and 7; it fails on row 7, so row 6 alone counts there.
+        {8, "if y == 7 then error('stop') end return 1, 2, 3", 7},
+    };
+    for (const auto& c : cases)
+    {
+        std::atomic<int32_t> rows{0};
+        RenderRequest request;
+        request.scriptText = c.script;
+        request.width = 5;
+        request.height = c.height;
+        request.rowsDone = &rows;
+        RenderScript(request);
+        EXPECT_EQ(rows.load(), c.rows) << c.height << " " << c.script;
+    }
+}
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>

@@ -70,3 +70,24 @@ TEST(SequenceRunner, SingleImageSavesAreNotFrames)
     runner.ImageSaving();
     EXPECT_EQ(runner.SavingIndex(), -1);
 }
+
+TEST(SequenceRunner, CountsFramesWrittenAgainstTheRange)
+{
+    SequenceRunner runner;
+    runner.Start(10, 14, "a0010.png", "a0011.png");
+    EXPECT_EQ(runner.FramesWritten(), 0);
+    EXPECT_EQ(runner.FramesPlanned(), 4);
+    runner.FrameSaving(10, 14);
+    runner.FrameSaving(11, 20);  // the end moved on during the run
+    EXPECT_EQ(runner.FramesWritten(), 2);
+    EXPECT_EQ(runner.FramesPlanned(), 10);
+    runner.FrameNotWritten();
+    EXPECT_EQ(runner.FramesWritten(), 1);
+    runner.FrameSaving(11, 12);  // the end lowered: the last frame
+    EXPECT_FALSE(runner.IsActive());
+    EXPECT_EQ(runner.FramesWritten(), 2);  // still readable after the end
+    EXPECT_EQ(runner.FramesPlanned(), 2);
+    runner.Start(0, 0, "b.png", "");
+    EXPECT_EQ(runner.FramesWritten(), 0);
+    EXPECT_EQ(runner.FramesPlanned(), 1);
+}

@@ -95,7 +95,11 @@ TEST_F(Sequences, WritesMinToMaxMinusOneAndEndsAtZero)
     }
     EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
     EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+    // No error; the run's end stays below the closing image.
+    const wxString first = wxFileName(output.File("out0000.png")).GetFullPath();
+    const wxString last = wxFileName(output.File("out0002.png")).GetFullPath();
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+              "Sequence finished: 3 frames written, \"" + first + "\" to \"" + last + "\".\n");
 }
 
 TEST_F(Sequences, IndexIsAddedToTheNumberInTheName)
@@ -168,10 +172,17 @@ TEST_F(Sequences, NameWithoutANumberIsWarnedAboutOnce)
     ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
     const wxString message = frame->leftPanel->messageBox->GetValue();
     EXPECT_NE(message.find("has no number"), wxString::npos) << message;
-    EXPECT_EQ(message.Freq('\n'), 1);
+    // Said before the first frame is written, and once, not once per frame.
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(message.find("has no number"), message.rfind("has no number")) << message;
     ASSERT_TRUE(PumpUntil([this] { return !frame->sequence.IsActive(); }, 20000));
     frame->imageSaver.WaitUntilReady();
     EXPECT_EQ(Files(), Strings({"same.png"}));
+    // The end of the run still says it.
+    Pump(300);
+    const wxString end = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(end.find("Sequence finished: 3 frames written to"), wxString::npos) << end;
+    EXPECT_NE(end.find("has no number"), wxString::npos) << end;
 }
 
 TEST_F(Sequences, SaveImageCommand)
@@ -208,7 +219,9 @@ TEST_F(Sequences, EscapeStopsARunningSequence)
     frame->topPanel->outputText->SetValue(output.File("esc0000.png"));
     ASSERT_EQ(std::system("(sleep 1.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
     EXPECT_TRUE(RunSequence());
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled\nSequence stopped: one frame written to \""
+                                                            + wxFileName(output.File("esc0000.png")).GetFullPath()
+                                                            + "\".\n");
     EXPECT_EQ(Files(), Strings({"esc0000.png"}));
     EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
     Pump(600);  // let the key go up again

@@ -54,6 +54,8 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
             }
             lua_settop(L, kScriptKeyIndex);
         }
+        if (request.rowsDone != nullptr)
+            request.rowsDone->fetch_add(1, std::memory_order_relaxed);
     }
 }
 

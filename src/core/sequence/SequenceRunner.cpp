@@ -6,6 +6,9 @@ void SequenceRunner::Start(int32_t first, int32_t end, const wxString& firstName
 {
     active = true;
     note.clear();
+    firstIndex = first;
+    written = 0;
+    planned = int64_t(end) > int64_t(first) ? int64_t(end) - int64_t(first) : 1;
     if (int64_t(end) > int64_t(first) + 1 && secondName == firstName)
         note = wxString::Format(_("The output name \"%s\" has no number: every frame overwrites it."), firstName);
 }
@@ -19,6 +22,11 @@ void SequenceRunner::Stop()
 SequenceRunner::Next SequenceRunner::FrameSaving(int32_t index, int32_t end)
 {
     savingIndex = index;
+    ++written;
+    // The user may move the end while the run goes on.
+    planned = int64_t(end) > int64_t(firstIndex) ? int64_t(end) - int64_t(firstIndex) : 1;
+    if (planned < written)
+        planned = written;
     Next next;
     if (int64_t(index) + 1 >= end)
     {

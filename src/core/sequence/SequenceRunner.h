@@ -40,8 +40,23 @@ public:
     // The warning shown below each frame's messages during the run.
     const wxString& Note() const { return note; }
 
+    // Frames handed to the saver since Start, and how many the range holds
+    // (as the end read at the last frame, or at Start).
+    int64_t FramesWritten() const { return written; }
+    int64_t FramesPlanned() const { return planned; }
+    int32_t FirstIndex() const { return firstIndex; }
+    // The last frame handed to the saver could not be written after all.
+    void FrameNotWritten()
+    {
+        if (written > 0)
+            --written;
+    }
+
 private:
     bool active = false;
+    int32_t firstIndex = 0;
+    int64_t written = 0;
+    int64_t planned = 0;
     int32_t savingIndex = -1;
     wxString note;
 };

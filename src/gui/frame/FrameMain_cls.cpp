@@ -283,6 +283,13 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event)
 {
     // Seen before the focused control gets the key: a menu accelerator runs
     // its command from any control and never reaches the control as typing.
+    // Between a sequence's frames Escape arrives as a key: it stops the run
+    // as it does during a frame. (A dialog's own Escape never comes here.)
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && sequence.IsActive())
+    {
+        StopSequence();
+        return;
+    }
     wxMenuItem* item = FindMenuShortcut(GetMenuBar(), event);
     if (item == nullptr)
     {
@@ -386,6 +393,18 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 
 void FrameMain_cls::OnClose(wxCloseEvent& event)
 {
+    // The close box works while a generation waits (its wait repaints the
+    // window): stop the generation first, then close as usual.
+    if (generating)
+    {
+        cancelGeneration.store(true);
+        if (event.CanVeto())
+        {
+            closeAfterGeneration = true;
+            event.Veto();
+            return;
+        }
+    }
     // Quit has asked already and closes with force.
     if (event.CanVeto() && !ConfirmDiscard())
     {

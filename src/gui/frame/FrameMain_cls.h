@@ -7,6 +7,7 @@
 #include "core/sequence/SequenceRunner.h"
 #include "core/settings/RememberedPaths.h"
 #include "core/view/StatusFields.h"
+#include "gui/frame/ModalDialogWatch.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 #include "imageio/GenerationInputs.h"
 #include "imageio/SaveImage.h"
@@ -16,6 +17,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/splitter.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -115,13 +117,21 @@ private:
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
     bool ShowResult(RenderResult& result);
-    // Checks the Escape key while a generation blocks the window.
-    void PollEscape();
     // Saves the frame just shown and moves the index on.
     void AdvanceSequence(int32_t seqIndex);
+    // Starts a run once the output name is known and, if files would be
+    // overwritten, the user has agreed; otherwise puts the toggle back.
     void StartSequence();
-    // Ends the run and puts the toggle back.
-    void StopSequence();
+    // Ends the run, puts the toggle back and says what was written.
+    // complete: the range was done to its end.
+    void StopSequence(bool complete = false);
+    // The message box during a run: this frame's messages, where the frames
+    // go, and frame k of N with the elapsed and remaining time.
+    void ShowSequenceProgress(const wxString& frameMessages);
+    // Adds a line below the message box's text.
+    void AppendMessage(const wxString& line);
+    // The toggle back to its unchecked look, nothing else.
+    void ResetSequenceTool();
     // Reports a finished save that failed; false then (and a running
     // sequence stops).
     bool CheckSaveOutcome();
@@ -167,6 +177,23 @@ private:
 
     // The script text of the last generation.
     wxString generatedScript;
+    // A generation is under way: its wait repaints the window, and nothing
+    // may start another or close the window beneath it.
+    bool generating = false;
+    bool closeAfterGeneration = false;
+    // A generation asked for while a modal dialog was open: it runs once the
+    // dialog has closed.
+    bool generationDeferred = false;
+    GenerationReason deferredReason = GenerationReason::Command;
+    ModalDialogWatch modalDialogs;
+    // The running sequence: its clock, where it writes (and the warning for a
+    // name without a number), the names written first and last, and the line
+    // it leaves in the message box when it ends.
+    wxStopWatch sequenceClock;
+    wxString sequenceHeader;
+    wxString sequenceFirstName;
+    wxString sequenceLastName;
+    wxString sequenceEndNote;
     // A failed image write, shown again below the next generation's messages.
     wxString saveFailureNote;
     bool saveUnreported = false;

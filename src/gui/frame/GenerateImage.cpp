@@ -1,20 +1,18 @@
 // The window side of a generation: read the inputs, run the engine while the
-// window blocks (Escape cancels), show the result. Every path into a
+// window waits (Escape, repaints, progress), show the result. Every path into a
 // generation (the tool, F5, opening a script, start-up, a sequence, auto
 // refresh) ends in Generate.
 
 #include "core/engine/ScriptDiagnostics.h"
 #include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/GenerationWait.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
-
-#include <wx/stopwatch.h>
-#include <wx/utils.h>
 
 void FrameMain_cls::RequestGeneration(GenerationReason reason)
 {
@@ -35,6 +33,24 @@ void FrameMain_cls::OnRefreshTool(wxRibbonToolBarEvent& event)
 
 void FrameMain_cls::Generate(GenerationReason reason)
 {
+    // Never beneath a running generation's wait or a modal dialog's loop.
+    if (generating)
+        return;
+    if (modalDialogs.AnyOpen())
+    {
+        // Sequence frames are asked for again on idle; an automatic refresh
+        // waits for the next pause in typing.
+        if (reason != GenerationReason::SequenceFrame && reason != GenerationReason::AutoRefresh)
+        {
+            generationDeferred = true;
+            deferredReason = reason;
+        }
+        return;
+    }
+    generating = true;
+    if (reason != GenerationReason::SequenceEnd && reason != GenerationReason::SequenceFrame)
+        sequenceEndNote.clear();
+
     // A size typed without Enter counts, and its linked twin with it.
     leftPanel->CommitTypedSizes();
     generatedScript = leftPanel->GetScriptText();
@@ -57,12 +73,23 @@ void FrameMain_cls::Generate(GenerationReason reason)
     ScriptProblem compileProblem;
     const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
 
-    wxStopWatch watch;
+    GenerationWait wait(*this, cancelGeneration);
+    wait.height = IsWholeImageScript(generatedScript) ? 0 : settings.request.height;
+    settings.request.rowsDone = &wait.rowsDone;
+    const bool sequenceFrame = sequence.IsActive();
+    // The message box: wide enough for the whole line, and it is replaced
+    // by the generation's own messages at the end.
+    wait.show = [this, sequenceFrame](const wxString& text) {
+        if (sequenceFrame)
+            ShowSequenceProgress(wxString());
+        else
+            leftPanel->SetMessageText(text);
+    };
     bool timedOut = false;
     const bool limited = reason == GenerationReason::AutoRefresh;
-    settings.request.onWait = [this, &watch, &timedOut, limited] {
-        PollEscape();
-        if (limited && watch.Time() > autoRefreshTimeLimitMs)
+    settings.request.onWait = [this, &wait, &timedOut, limited] {
+        wait.Poll();
+        if (limited && wait.ElapsedMs() > autoRefreshTimeLimitMs)
         {
             timedOut = true;
             cancelGeneration.store(true);
@@ -71,7 +98,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
 
     cancelGeneration.store(false);
     RenderResult result = generationInputs.Generate(settings);
-    const long elapsed = watch.Time();
+    const long elapsed = wait.ElapsedMs();
     const bool shown = ShowResult(result);
     ReportGeneration(result, compiles ? nullptr : &compileProblem, elapsed, timedOut);
     ShowInputsStatus(settings.request.nt);
@@ -79,12 +106,12 @@ void FrameMain_cls::Generate(GenerationReason reason)
         AdvanceSequence(seqIndex);
     else if (sequence.IsActive())
         StopSequence();  // nothing new to save: Escape, or no memory
-}
-
-void FrameMain_cls::PollEscape()
-{
-    if (wxGetKeyState(WXK_ESCAPE))
-        cancelGeneration.store(true);
+    generating = false;
+    if (closeAfterGeneration)
+    {
+        closeAfterGeneration = false;
+        CallAfter([this] { Close(); });
+    }
 }
 
 bool FrameMain_cls::ShowResult(RenderResult& result)
@@ -96,7 +123,10 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
         return false;
     }
     wxString message = result.messageText;
-    for (const wxString* note : {&sequence.Note(), static_cast<const wxString*>(&saveFailureNote)})
+    // A run's warning and progress follow in AdvanceSequence; its end stays
+    // below the image made after it.
+    const wxString endNote = sequence.IsActive() ? wxString() : sequenceEndNote;
+    for (const wxString* note : {&endNote, static_cast<const wxString*>(&saveFailureNote)})
         if (!note->empty())
             message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
     saveFailureNote.clear();

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# The window during long work, driven as a user drives it: the built program
+# in a real window under a private X server, real key presses and clicks
+# (xdotool), and another X client (xmessage) to hold the focus.
+#
+# Usage: real-window-long-work-test.sh PROGRAM SOURCE_DIR MODE
+#   escape     Escape pressed in another program leaves a running sequence
+#              alone; Escape in Tintlathe stops it
+#   dialog     a modal dialog pauses a sequence, and the Escape that closes
+#              it does not stop the run
+#   progress   a long generation shows its progress and repaints a part of
+#              the window that another window uncovered
+#   overwrite  an emptied output field starts nothing; frames that would
+#              overwrite files are asked about once, and Cancel changes nothing
+set -euo pipefail
+
+if [ -z "${LONG_WORK_INNER:-}" ]; then
+  program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  source_dir="$2"
+  here="$(cd "$(dirname "$0")" && pwd)"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/root"
+  cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
+  rm -f "$work/root/Samples"/output*.png
+  # Each generation logs its index, and pixel (0, 0) takes DELAY seconds of
+  # its thread's time (the other pixels are quick), so a frame lasts about
+  # that long on any machine.
+  cat > "$work/root/Samples/Default.txt" <<'SCRIPT'
+if x == 0 and y == 0 then
+  local f = io.open("generations.log", "a")
+  f:write(seqIndex, "\n")
+  f:close()
+  local delay = tonumber(io.open("delay.txt"):read("*l"))
+  local t0 = os.clock()
+  while os.clock() - t0 < delay do end
+end
+return nx * 255, ny * 255, seqIndex * 20
+SCRIPT
+  echo 0.1 > "$work/root/delay.txt"
+  rc=0
+  LONG_WORK_INNER=1 WORK="$work" PROGRAM="$program" "$here/with-xvfb.sh" bash ${LONG_WORK_TRACE:+-x} "$0" "$3" || rc=$?
+  if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
+    keep="${TMPDIR:-/tmp}/long-work-failure-$$.png"
+    cp "$work/shot.png" "$keep"
+    echo "screenshot at the failure: $keep"
+  fi
+  exit $rc
+fi
+
+# ---------------------------------------------------------------- inside Xvfb
+mode="$1"
+ROOT="$WORK/root"
+LOG="$ROOT/generations.log"
+cd "$ROOT"
+other=""
+
+fail() {
+  echo "FAIL: $*"
+  import -window root "$WORK/shot.png" 2>/dev/null || true
+  [ -z "$other" ] || kill "$other" 2>/dev/null || true
+  kill "$app" 2>/dev/null || true
+  exit 1
+}
+
+wait_for() {
+  local tries=${2:-50}
+  for _ in $(seq 1 "$tries"); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+count() { if [ -f "$LOG" ]; then wc -l < "$LOG"; else echo 0; fi; }
+frames() { ls Samples/ 2>/dev/null | grep -c "^$1" || true; }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# A key held as a hand holds it, in whatever window has the focus.
+tap() {
+  xdotool keydown "$1"
+  sleep 0.25
+  xdotool keyup "$1"
+}
+focus_main() {
+  xdotool mousemove 600 300
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+"$PROGRAM" >"$WORK/app.log" 2>&1 &
+app=$!
+wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
+[ -n "$wid" ] || fail "the window never appeared"
+wait_for '[ "$(count)" -ge 1 ]' 100 || fail "no first image"
+sleep 0.5
+
+# Without a window manager the window sits at (0, 0): ribbon tool 6028 shows
+# the sequence panel, whose max field is at (200, 109) and output field at
+# (580, 109); tool 6029 at (275, 70) starts and stops a sequence.
+show_sequence_panel() {
+  xdotool mousemove 236 70 click 1
+  sleep 0.8
+}
+set_field() {
+  xdotool mousemove "$1" 109 click 1
+  sleep 0.2
+  xdotool key ctrl+a BackSpace
+  [ -z "$2" ] || xdotool type --delay 30 "$2"
+  sleep 0.2
+}
+start_stop() {
+  xdotool mousemove 275 70 click 1
+}
+
+case "$mode" in
+escape)
+  echo 0.6 > delay.txt
+  focus_main
+  show_sequence_panel
+  set_field 200 8
+  set_field 580 "Samples/a%04d.png"
+  start_stop
+  wait_for '[ "$(frames a0)" -ge 1 ]' 100 || fail "the sequence did not start"
+  xmessage -geometry 300x100+420+250 "another program" &
+  other=$!
+  owid=$(timeout 10 xdotool search --sync --onlyvisible --name "^xmessage$" | head -n 1)
+  [ -n "$owid" ] || fail "xmessage did not appear"
+  xdotool mousemove 560 300
+  xdotool windowfocus --sync "$owid"
+  for _ in 1 2 3; do
+    tap Escape
+    sleep 0.4
+  done
+  wait_for '[ "$(frames a0)" -ge 8 ]' 300 || fail "Escape in another program stopped the sequence at $(frames a0) frames"
+  kill "$other"
+  other=""
+  sleep 1
+  # Now Escape in Tintlathe itself, during a second run.
+  set_field 580 "Samples/b%04d.png"
+  start_stop
+  wait_for '[ "$(frames b0)" -ge 1 ]' 100 || fail "the second sequence did not start"
+  focus_main
+  tap Escape
+  sleep 2
+  stopped=$(frames b0)
+  [ "$stopped" -lt 8 ] || fail "Escape in Tintlathe did not stop the sequence"
+  sleep 2
+  [ "$(frames b0)" == "$stopped" ] || fail "frames were still written after Escape"
+  ;;
+dialog)
+  echo 0.4 > delay.txt
+  focus_main
+  show_sequence_panel
+  set_field 200 6
+  start_stop
+  wait_for '[ "$(frames output)" -ge 1 ]' 100 || fail "the sequence did not start"
+  dialog=""
+  for _ in 1 2 3; do   # a click during a frame waits for the frame
+    xdotool mousemove 863 600 click 1
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name "^Save Image File$" | head -n 1)
+    [ -n "$dialog" ] && break
+  done
+  [ -n "$dialog" ] || fail "the Save Image dialog did not open"
+  sleep 0.5
+  during=$(count)
+  sleep 3
+  [ "$(count)" == "$during" ] || fail "frames were rendered behind the dialog ($during, then $(count))"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  tap Escape
+  wait_for '[ -z "$(visible "^Save Image File$")" ]' || fail "Escape did not close the dialog"
+  wait_for '[ "$(frames output)" -ge 6 ]' 200 || fail "the Escape that closed the dialog stopped the sequence at $(frames output)"
+  ;;
+progress)
+  focus_main
+  sleep 0.5
+  import -window root before.png
+  echo 4 > delay.txt
+  xdotool key F5
+  wait_for '[ "$(count)" -ge 2 ]' 50 || fail "F5 did not start a generation"
+  sleep 1
+  # Another window over the preview and the message box, then gone again.
+  xmessage -geometry 500x300+150+300 "another program" &
+  other=$!
+  timeout 10 xdotool search --sync --onlyvisible --name "^xmessage$" >/dev/null || fail "xmessage did not appear"
+  sleep 0.5
+  kill "$other"
+  other=""
+  sleep 0.8
+  import -window root during.png
+  # The preview under where the other window was is painted again.
+  differing=$(compare -metric AE -crop 300x250+440+260 before.png during.png null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "the preview was not repainted during the generation ($differing pixels differ)"
+  # The message box shows the progress: dark text on its white.
+  dark=$(convert during.png -crop 316x60+2+529 -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  [ "${dark%.*}" -gt 30 ] || fail "no progress text in the message box"
+  cp during.png "$WORK/progress.png"
+  [ -n "${LONG_WORK_SHOT:-}" ] && cp during.png "$LONG_WORK_SHOT"
+  ;;
+overwrite)
+  echo 0.1 > delay.txt
+  focus_main
+  show_sequence_panel
+  set_field 200 3
+  # An emptied output field: nothing is written, not even to the last name.
+  set_field 580 ""
+  before=$(count)
+  start_stop
+  sleep 2
+  [ "$(ls Samples | grep -c '\.png$')" == "$(ls "$PWD/Samples" | grep -c '\.png$')" ] || true
+  [ "$(frames output)" == "0" ] || fail "an empty output field wrote frames"
+  [ "$(count)" == "$before" ] || fail "an empty output field started a sequence"
+  # One frame of the run exists: asked once; Cancel writes nothing.
+  set_field 580 "Samples/ow%04d.png"
+  echo keep > Samples/ow0001.png
+  start_stop
+  question=$(timeout 10 xdotool search --sync --onlyvisible --name "^Overwrite existing files\?$" | head -n 1)
+  [ -n "$question" ] || fail "no question before overwriting"
+  xdotool windowfocus --sync "$question" 2>/dev/null || true
+  tap Escape
+  wait_for '[ -z "$(visible "^Overwrite existing files")" ]' || fail "Escape did not close the question"
+  sleep 1.5
+  [ "$(cat Samples/ow0001.png)" == "keep" ] || fail "Cancel overwrote the file"
+  [ "$(frames ow)" == "1" ] || fail "Cancel still wrote frames"
+  [ "$(count)" == "$before" ] || fail "Cancel still started the sequence"
+  # Again, and agree: all three frames are written.
+  start_stop
+  question=$(timeout 10 xdotool search --sync --onlyvisible --name "^Overwrite existing files\?$" | head -n 1)
+  [ -n "$question" ] || fail "no question the second time"
+  xdotool windowfocus --sync "$question" 2>/dev/null || true
+  xdotool key shift+Tab
+  sleep 0.2
+  xdotool key Return
+  wait_for '[ "$(frames ow)" -ge 3 ]' 100 || fail "Overwrite did not run the sequence"
+  sleep 1
+  [ "$(head -c 4 Samples/ow0001.png | tail -c 3)" == "PNG" ] || fail "ow0001.png was not overwritten"
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
+
+focus_main
+xdotool key ctrl+q
+wait_for '! kill -0 "$app" 2>/dev/null' 50 || { xdotool key Escape; sleep 1; kill "$app" 2>/dev/null || true; }
+echo "long work test ($mode) passed"
