@@ -21,6 +21,7 @@ struct RenderOptions
     wxString table = "Samples/table.txt";
     double timeLimitSeconds = 0;  // 0: none
     size_t memoryLimitBytes = 0;  // 0: the engine's default
+    bool sandbox = false;         // for scripts one does not trust
 };
 
 enum class ParseOutcome

@@ -35,6 +35,8 @@ void FrameMain_cls::OnRefreshTool(wxRibbonToolBarEvent& event)
 
 void FrameMain_cls::Generate(GenerationReason reason)
 {
+    if (generating)
+        return;
     // A size typed without Enter counts, and its linked twin with it.
     leftPanel->CommitTypedSizes();
     generatedScript = leftPanel->GetScriptText();
@@ -61,6 +63,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     const bool limited = reason == GenerationReason::AutoRefresh;
     settings.request.onWait = [this, &watch, &timedOut, limited] {
         PollEscape();
+        CheckCancelTakesEffect();
         if (limited && watch.Time() > autoRefreshTimeLimitMs)
         {
             timedOut = true;
@@ -68,8 +71,14 @@ void FrameMain_cls::Generate(GenerationReason reason)
         }
     };
 
+    // On disk before the script runs: it may end or freeze the program.
+    if (recovery)
+        recovery->KeepNow();
     cancelGeneration.store(false);
+    cancelSeen = false;
+    generating = true;
     RenderResult result = generationInputs.Generate(settings);
+    generating = false;
     const long elapsed = watch.Time();
     const bool shown = ShowResult(result);
     ReportGeneration(result, compiles ? nullptr : &compileProblem, elapsed, timedOut);
