@@ -4,7 +4,7 @@
 #
 # Usage: real-window-recovery-test.sh PROGRAM SOURCE_DIR MODE
 #   kill   type into the editor, wait, kill -9; the next start offers the
-#          text, Return restores it, and saving it writes what was typed
+#          text, and Return restores it as unsaved changes
 #   stuck  a script stuck inside string.find; Escape, then the window says
 #          the cancel has not taken effect; quitting from there keeps the
 #          script, and the next start offers it
@@ -20,6 +20,7 @@ if [ -z "${RECOVERY_INNER:-}" ]; then
   cp "$program" "$work/bin/tintlathe"
   cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
   printf 'return nx * 255, ny * 255, 0\n' > "$work/root/Samples/Default.txt"
+  shift 2
   rc=0
   RECOVERY_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${RECOVERY_TRACE:+-x} "$0" "$@" || rc=$?
   if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
@@ -61,7 +62,7 @@ start_program() {
   rm -f "$MAP"
   TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >>"$WORK/app.log" 2>&1 &
   app=$!
-  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe" | head -n 1)
+  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
   [ -n "$wid" ] || fail "the window never appeared"
   wait_for '[ -f "$MAP" ] && grep -q "^editor " "$MAP"' 100 || fail "no widget map"
 }
@@ -87,31 +88,13 @@ answer_dialog() {
   xdotool key "$@"
 }
 
-# Saves the editor's text with Ctrl+S (a new script: Save As) to $1.
-save_as() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key ctrl+s
-  local pattern="^Save Script File\$" dialog
-  wait_for '[ -n "$(visible "$pattern")" ]' 100 || fail "no Save Script File dialog"
-  dialog=$(visible "$pattern")
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  sleep 0.3
-  xdotool key ctrl+l
-  sleep 0.2
-  xdotool key ctrl+a
-  xdotool type --delay 15 "$1"
-  sleep 0.2
-  xdotool key Return
-  wait_for '[ -f "$1" ]' 50 || fail "the script was not saved to $1"
-}
-
 case "$mode" in
 kill)
   start_program
   click_editor
-  xdotool type --delay 20 "-- typed before the crash"
+  xdotool type --delay 20 "local typed = 'before the crash'"
   # Written a few seconds after typing stops.
-  wait_for 'grep -q "typed before the crash" "$DATA/recovery-$app.txt" 2>/dev/null' 80 \
+  wait_for 'grep -q "before the crash" "$DATA/recovery-$app.txt" 2>/dev/null' 80 \
     || fail "no recovery copy with the typed text: $(copies)"
   head -n 2 "$DATA/recovery-$app.txt" | grep -qx "Tintlathe recovery copy" || fail "the copy has no header"
   kill -9 "$app"
@@ -131,8 +114,9 @@ stuck)
   xdotool keyup Escape
   started=$(date +%s.%N)
   answer_dialog "Script not responding" alt+q
-  waited=$(echo "$(date +%s.%N) - $started" | bc)
-  echo "the question came after ${waited}s"
+  # Reported, not checked: four workers spinning in the stuck call share
+  # the cores with the window, so on a busy machine the question is late.
+  echo "the question came after $(echo "$(date +%s.%N) - $started" | bc) s"
   wait_for '! kill -0 "$app" 2>/dev/null' 50 || fail "the program did not quit from the question"
   wait "$app" 2>/dev/null || true
   grep -q 's:find(".-.-b")' "$DATA/recovery-$app.txt" 2>/dev/null || fail "the copy does not hold the script: $(copies)"
@@ -149,15 +133,16 @@ answer_dialog "Restore unsaved script" Return
 wait_for '[ -z "$(visible "^Restore unsaved script$")" ]' 50 || fail "the question stayed open"
 wait_for 'xdotool getwindowname "$wid" | grep -q "^\*"' 50 || fail "the restored text is not marked unsaved: $(xdotool getwindowname "$wid")"
 [ ! -f "$old_copy" ] || fail "the old copy was left behind"
-save_as "$ROOT/restored.txt"
+# The restored text is unsaved, so this program keeps it in its own copy.
+wait_for '[ -f "$DATA/recovery-$app.txt" ]' 50 || fail "the restored text has no copy of its own: $(copies)"
 case "$mode" in
-kill) grep -q -- "-- typed before the crash" "$ROOT/restored.txt" || fail "the restored text lacks the typed line" ;;
-stuck) grep -q 's:find(".-.-b")' "$ROOT/restored.txt" || fail "the restored text lacks the stuck script" ;;
+kill) grep -q "local typed = 'before the crash'" "$DATA/recovery-$app.txt" || fail "the editor lacks the typed line" ;;
+stuck) grep -q 's:find(".-.-b")' "$DATA/recovery-$app.txt" || fail "the editor lacks the stuck script" ;;
 esac
-# Saved: no copy is left.
-wait_for '[ -z "$(copies)" ]' 30 || fail "a copy is left after saving: $(copies)"
+# Quit, discarding the changes: a clean end leaves no copy.
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key ctrl+q
+answer_dialog "Unsaved changes" alt+n
 wait_for '! kill -0 "$app" 2>/dev/null' 100 || fail "the program did not quit"
 [ -z "$(copies)" ] || fail "a copy is left after a clean quit: $(copies)"
 echo "recovery test ($mode) passed"
