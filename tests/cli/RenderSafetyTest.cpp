@@ -143,6 +143,7 @@ TEST_F(RenderSafety, SandboxRefusesEachDangerousCallByName)
         {"os.exit(0)", "os.exit is not allowed in the sandbox"},
         {"os.getenv('HOME')", "os.getenv is not allowed in the sandbox"},
         {"package.loadlib('liblua5.2.so.0', 'luaopen_debug')", "package.loadlib is not allowed in the sandbox"},
+        {"package.searchpath('passwd', '/etc/?')", "package.searchpath is not allowed in the sandbox"},
         {"require('lfs')", "require \"lfs\" is not allowed in the sandbox"},
         {"require('made')", "require \"made\" is not allowed in the sandbox"},
         {"debug.getinfo(1)", "debug.getinfo is not allowed in the sandbox"},

@@ -196,6 +196,8 @@ void InstallSandbox(lua_State* L)
 
     lua_getglobal(L, "package");
     RefuseField(L, "package", "loadlib");
+    // It opens files to tell whether they exist, anywhere.
+    RefuseField(L, "package", "searchpath");
     lua_getfield(L, -1, "searchers");
     if (lua_istable(L, -1))
     {

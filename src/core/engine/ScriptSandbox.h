@@ -8,9 +8,9 @@
 // The sandbox, for scripts one does not trust, additionally refuses, each
 // with a script error naming the call: os.execute, os.exit, os.getenv,
 // os.remove, os.rename, os.tmpname, io.popen, io.tmpfile, io.output,
-// io.open with any mode but reading, package.loadlib, every debug function,
-// and require of anything not already loaded (no Lua or C modules from
-// files). Files are read only under the working folder, after symlinks are
+// io.open with any mode but reading, package.loadlib, package.searchpath,
+// every debug function, and require of anything not already loaded (no Lua
+// or C modules from files). Files are read only under the working folder, after symlinks are
 // resolved (io.open, io.lines, io.input, dofile, loadfile), and load,
 // loadstring, loadfile and dofile accept text only: precompiled chunks can
 // break the interpreter's own checks.
