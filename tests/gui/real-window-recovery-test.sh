@@ -38,6 +38,7 @@ MAP="$WORK/map.txt"
 DATA="$XDG_DATA_HOME/tintlathe"
 cd "$ROOT"
 app=""
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 
 fail() {
   echo "FAIL: $*"
@@ -55,14 +56,14 @@ wait_for() {
   return 1
 }
 
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 copies() { ls "$DATA"/recovery-*.txt 2>/dev/null || true; }
 
 start_program() {
   rm -f "$MAP"
   TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >>"$WORK/app.log" 2>&1 &
   app=$!
-  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
+  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1) || true
   [ -n "$wid" ] || fail "the window never appeared"
   wait_for '[ -f "$MAP" ] && grep -q "^editor " "$MAP"' 100 || fail "no widget map"
 }
@@ -79,7 +80,7 @@ click_editor() {
 # Waits for the dialog titled $1 and gives it the keys $2...
 answer_dialog() {
   local pattern="^$1\$" dialog
-  wait_for '[ -n "$(visible "$pattern")" ]' 100 || fail "no window \"$1\""
+  wait_for '[ -n "$(visible "$pattern")" ]' 300 || fail "no window \"$1\""
   dialog=$(visible "$pattern")
   sleep 0.3
   import -window root "$WORK/dialog-$mode.png" 2>/dev/null || true

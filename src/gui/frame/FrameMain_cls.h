@@ -196,8 +196,9 @@ private:
     // offer quitting next.
     bool cancelSeen = false;
     std::chrono::steady_clock::time_point nextStuckOffer;
-    // A generation requested from inside the stuck-script question waits
-    // for the running one.
+    // Set while the engine runs. A generation requested meanwhile (only the
+    // stuck-script question's event loop can deliver one) is dropped; the
+    // running one moves a sequence on when it ends.
     bool generating = false;
     int statusWidths[kStatusFieldCount] = {};
     std::unique_ptr<WidgetMap> widgetMap;
