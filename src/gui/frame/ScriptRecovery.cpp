@@ -1,7 +1,5 @@
 #include "gui/frame/ScriptRecovery.h"
 
-#include "core/files/RecoveryCopy.h"
-
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -10,7 +8,8 @@
 ScriptRecovery::ScriptRecovery(const wxString& dataFolder, std::function<ScriptSnapshot()> read)
     : folder(dataFolder),
       file(RecoveryFileName(dataFolder, wxGetProcessId())),
-      snapshot(std::move(read))
+      snapshot(std::move(read)),
+      leftovers(FindLeftoverCopies(dataFolder, IsOtherProcessRunning))
 {
     timer.SetOwner(this);
     Bind(wxEVT_TIMER, &ScriptRecovery::OnTimer, this);

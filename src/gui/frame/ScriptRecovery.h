@@ -7,7 +7,10 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "core/files/RecoveryCopy.h"
+
 #include <functional>
+#include <vector>
 
 struct ScriptSnapshot
 {
@@ -35,6 +38,9 @@ public:
     // This process's copy.
     const wxString& File() const { return file; }
     const wxString& Folder() const { return folder; }
+    // The copies left by ended processes, as found before this one wrote
+    // anything (so that its own copy is never among them); once only.
+    std::vector<RecoveredScript> TakeLeftovers() { return std::move(leftovers); }
 
     static constexpr int kDelayMs = 2000;
 
@@ -46,6 +52,7 @@ private:
     wxString file;
     std::function<ScriptSnapshot()> snapshot;
     wxTimer timer;
+    std::vector<RecoveredScript> leftovers;
     bool written = false;  // the file holds writtenPath and writtenText
     wxString writtenPath;
     wxString writtenText;

@@ -27,7 +27,7 @@ void FrameMain_cls::OfferRecoveredScript()
     if (!recovery)
         return;
     // Newest first; after a restore the older ones wait for the next start.
-    for (const RecoveredScript& copy : FindLeftoverCopies(recovery->Folder(), IsOtherProcessRunning))
+    for (const RecoveredScript& copy : recovery->TakeLeftovers())
     {
         const wxString question =
             copy.scriptPath.empty()
@@ -52,7 +52,10 @@ void FrameMain_cls::OfferRecoveredScript()
             if (!recovery->KeepNow())
                 return;
         }
-        wxRemoveFile(copy.file);
+        // A copy of an ended process with this one's id is overwritten
+        // by this one's own.
+        if (copy.file != recovery->File())
+            wxRemoveFile(copy.file);
         // Not run: the text may be the very script that froze the window.
         if (restore)
             return;
