@@ -21,9 +21,11 @@
 #include <clocale>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace
@@ -41,7 +43,9 @@ std::atomic<bool> cancelRequested{false};
 
 extern "C" void OnInterrupt(int)
 {
-    cancelRequested.store(true);
+    // A second interrupt ends a script that does not respond to the first.
+    if (cancelRequested.exchange(true))
+        std::_Exit(kCancelled);
 }
 
 void PrintError(const wxString& text)
@@ -49,24 +53,45 @@ void PrintError(const wxString& text)
     std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
 }
 
-// Sets the cancel flag when a frame outlives the time limit.
+// How long a cancelled frame may take to wind down before the process ends
+// without it: a script stuck inside one library call (a pattern search that
+// backtracks, a command it started, a read from a silent pipe) never sees
+// the cancel flag.
+constexpr std::chrono::milliseconds kWindDown(300);
+// How long a save already under way may take to finish at a forced end, so
+// that its temporary file is renamed or removed rather than left behind.
+constexpr std::chrono::milliseconds kSaveFinish(300);
+
+// Sets the cancel flag when a frame outlives the time limit, and ends the
+// process with kCancelled when the frame still runs kWindDown later.
 class Watchdog
 {
 public:
-    Watchdog(double seconds, std::atomic<bool>& flag, std::atomic<bool>& fired)
+    Watchdog(double seconds, std::atomic<bool>& flag, std::atomic<bool>& fired, const ImageSaver& saver,
+             const wxString& message)
+        : forcedMessage(message.utf8_str())
     {
         if (seconds <= 0)
             return;
-        thread = std::thread([this, seconds, &flag, &fired] {
+        thread = std::thread([this, seconds, &flag, &fired, &saver] {
             std::unique_lock<std::mutex> lock(mutex);
             const auto deadline = std::chrono::steady_clock::now()
                                   + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(seconds));
-            if (!wake.wait_until(lock, deadline, [this] { return finished; }))
-            {
-                fired.store(true);
-                flag.store(true);
-            }
+            if (wake.wait_until(lock, deadline, [this] { return finished; }))
+                return;
+            fired.store(true);
+            flag.store(true);
+            if (wake.wait_for(lock, kWindDown, [this] { return finished; }))
+                return;
+            // The main thread is inside the render and leaves the saver alone.
+            const auto saveDeadline = std::chrono::steady_clock::now() + kSaveFinish;
+            while (!saver.IsReady() && std::chrono::steady_clock::now() < saveDeadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Standard error only: flushing every stream would wait for the
+            // lock of one the stuck script is reading.
+            std::fprintf(stderr, "%s\n", forcedMessage.c_str());
+            std::_Exit(kCancelled);
         });
     }
     ~Watchdog()
@@ -86,6 +111,7 @@ private:
     std::condition_variable wake;
     bool finished = false;
     std::thread thread;
+    const std::string forcedMessage;
 };
 
 bool ReadScript(const wxString& path, wxString& text)
@@ -148,11 +174,16 @@ int Run(const RenderOptions& options)
         settings.request.cancel = &cancelRequested;
         settings.request.memoryLimit = options.memoryLimitBytes;
         settings.request.yieldToSave = !saver.IsReady();
+        settings.request.sandbox = options.sandbox;
 
+        const wxString timeOutMessage = wxString::Format("cancelled: the frame at index %d ran longer than %g s",
+                                                         index, options.timeLimitSeconds);
         std::atomic<bool> timedOut{false};
         RenderResult result;
         {
-            Watchdog watchdog(options.timeLimitSeconds, cancelRequested, timedOut);
+            Watchdog watchdog(options.timeLimitSeconds, cancelRequested, timedOut, saver,
+                              (progress ? "\n" : "") + timeOutMessage
+                                  + " and did not stop when cancelled; nothing was written for it");
             result = inputs.Generate(settings);
         }
 
@@ -167,9 +198,7 @@ int Run(const RenderOptions& options)
         {
             if (progress)
                 std::fputc('\n', stderr);
-            PrintError(timedOut.load() ? wxString::Format("cancelled: the frame at index %d ran longer than %g s",
-                                                          index, options.timeLimitSeconds)
-                                       : wxString::Format("cancelled at index %d", index));
+            PrintError(timedOut.load() ? timeOutMessage : wxString::Format("cancelled at index %d", index));
             CheckSaved(saver);
             return kCancelled;
         }

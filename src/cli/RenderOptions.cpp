@@ -31,12 +31,17 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_OPTION, nullptr, "image-b", "base image B template, or None", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "table", "table file template (default Samples/table.txt)",
      wxCMD_LINE_VAL_STRING, 0},
-    {wxCMD_LINE_OPTION, nullptr, "time-limit", "abort a frame whose script runs longer (seconds)",
+    {wxCMD_LINE_OPTION, nullptr, "time-limit",
+     "cancel a frame whose script runs longer (seconds); one that does not stop ends the program 0.3 s later",
      wxCMD_LINE_VAL_DOUBLE, 0},
-    {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB)",
+    {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB; per-pixel scripts run four)",
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, nullptr, "png-level", "PNG compression 0 (fastest) .. 9 (smallest); default the library's",
      wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "sandbox",
+     "for untrusted scripts: no commands, no file writes, no debug library, no modules, reads only under the "
+     "working folder",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
@@ -103,6 +108,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     if (!parser.Found("table", &options.table))
         options.table = DataPath(options.table);
     options.sequence = parser.Found("sequence");
+    options.sandbox = parser.Found("sandbox");
     if (!ReadInt32(parser, "width", options.width, message) || !ReadInt32(parser, "height", options.height, message)
         || !ReadInt32(parser, "index", options.index, message) || !ReadInt32(parser, "min", options.minIndex, message)
         || !ReadInt32(parser, "max", options.maxIndex, message))

@@ -27,6 +27,7 @@ struct RenderOptions
     double timeLimitSeconds = 0;  // 0: none
     size_t memoryLimitBytes = 0;  // 0: the engine's default
     int pngLevel = -1;            // -1: the image library's default
+    bool sandbox = false;         // for scripts one does not trust
 };
 
 enum class ParseOutcome

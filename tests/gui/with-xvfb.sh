@@ -11,6 +11,10 @@ if [ ! -s "$dispfile" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$dispfile")"
+# A data folder of its own: recovery copies never meet the user's, nor
+# another test's.
+data_home=$(mktemp -d)
+export XDG_DATA_HOME="$data_home"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 "$@"
@@ -18,4 +22,5 @@ rc=$?
 kill "$xpid" 2>/dev/null
 wait "$xpid" 2>/dev/null
 rm -f "$dispfile"
+rm -rf "$data_home"
 exit $rc

@@ -1,6 +1,7 @@
 #include "core/engine/LuaState.h"
 
 #include "core/engine/ScriptRandom.h"
+#include "core/engine/ScriptSandbox.h"
 
 #include <wx/strconv.h>
 
@@ -73,6 +74,7 @@ struct PrepareArgs
     RegisterHostFunctions registerHost;
     const HostContext* context;
     const std::string* scriptBytes;
+    bool sandbox;
 };
 
 // os.exit ends the program, as the script asks. The C library's exit would
@@ -105,6 +107,9 @@ int PrepareProtected(lua_State* L)
     lua_pushcfunction(L, ScriptExit);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
+    GuardCancelHook(L);
+    if (args->sandbox)
+        InstallSandbox(L);
     args->registerHost(L, *args->context);
     // Interned now, so raising it later needs no allocation.
     lua_pushstring(L, kCancelledMessage);
@@ -144,9 +149,9 @@ LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const st
 }
 
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
-                   const std::string& scriptBytes, std::string& errorText)
+                   const std::string& scriptBytes, std::string& errorText, bool sandbox)
 {
-    PrepareArgs args{registerHost, &context, &scriptBytes};
+    PrepareArgs args{registerHost, &context, &scriptBytes, sandbox};
     lua_settop(L, 0);
     lua_pushcfunction(L, PrepareProtected);
     lua_pushlightuserdata(L, &args);

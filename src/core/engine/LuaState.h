@@ -57,9 +57,10 @@ using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context)
 // not compile simply leaves `script` undefined). On success the stack holds
 // [globals, "script"], ready for raw lookups of the function that never
 // raise; returns false with the error text when even that could not be done
-// (out of memory).
+// (out of memory). The cancel hook is guarded, and with `sandbox` the
+// script's reach is cut down (ScriptSandbox.h).
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
-                   const std::string& scriptBytes, std::string& errorText);
+                   const std::string& scriptBytes, std::string& errorText, bool sandbox = false);
 
 // The message for a failed pcall whose error object is on top of the stack:
 // strings and numbers as they are, anything else "(error object is a X value)".

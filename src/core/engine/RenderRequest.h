@@ -61,6 +61,8 @@ struct RenderRequest
     std::atomic<int32_t>* rowsDone = nullptr;
     // Cap on each interpreter's memory in bytes; 0 picks DefaultMemoryLimit.
     size_t memoryLimit = 0;
+    // For scripts one does not trust: see ScriptSandbox.h.
+    bool sandbox = false;
     // Called on the calling thread about every 3 ms while the render runs, in
     // both modes: the window looks at the Escape key here and sets cancel.
     std::function<void()> onWait;

@@ -90,6 +90,46 @@ RenderResult RenderBands(const RenderRequest& request)
     return result;
 }
 
+// The whole image runs on a thread of its own too, so the caller keeps
+// calling onWait even while the script is stuck inside one library call.
+class WholeImageWorker : public WorkerThread
+{
+public:
+    explicit WholeImageWorker(const RenderRequest& request)
+        : job(request)
+    {
+        // Called by the waiting thread only: the window polls keys there.
+        job.onWait = nullptr;
+    }
+    RenderResult result;
+
+protected:
+    void Work() override { result = RenderWholeImage(job); }
+
+private:
+    RenderRequest job;
+};
+
+RenderResult RenderWholeImageAside(const RenderRequest& request)
+{
+    auto* worker = new WholeImageWorker(request);
+    switch (StartWorker(*worker))
+    {
+    case WorkerStart::Running:
+        break;
+    case WorkerStart::NotCreated:
+        delete worker;
+        return RenderWholeImage(request);
+    case WorkerStart::NotRun:
+        // It cannot be joined; let go of it and render here.
+        return RenderWholeImage(request);
+    }
+    worker->WaitUntilDone(kBandPollInterval, &request.onWait);
+    RenderResult result = std::move(worker->result);
+    JoinFinished(worker);
+    return result;
+}
+
 }  // namespace
 
 void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
@@ -101,6 +141,6 @@ void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
 RenderResult RenderScript(const RenderRequest& request)
 {
     if (IsWholeImageScript(request.scriptText))
-        return RenderWholeImage(request);
+        return RenderWholeImageAside(request);
     return RenderBands(request);
 }

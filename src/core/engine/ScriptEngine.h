@@ -3,10 +3,11 @@
 // headless renderer, so both produce the same bytes for the same inputs.
 //
 // A script whose text holds "SERIAL" (case-sensitive, anywhere, comments
-// included) runs in whole-image mode on the calling thread (SerialMode.h);
+// included) runs in whole-image mode (SerialMode.h) on one worker thread;
 // any other script is the body of a per-pixel function evaluated over
 // kRenderBands horizontal bands, each on its own worker thread with its own
-// interpreter.
+// interpreter. The calling thread waits, calling the request's onWait, so
+// it stays in control even when a script is stuck inside a library call.
 
 #include "core/engine/RenderRequest.h"
 

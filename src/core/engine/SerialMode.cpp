@@ -55,7 +55,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     if (!lua)
         error = "not enough memory to start the script interpreter";
     else if (PrepareScript(lua.get(), RegisterSerialHostFunctions, host,
-                           ToScriptBytes(WrapSerialScript(request.scriptText)), error))
+                           ToScriptBytes(WrapSerialScript(request.scriptText)), error, request.sandbox))
     {
         lua_State* L = lua.get();
         lua_pushvalue(L, 2);

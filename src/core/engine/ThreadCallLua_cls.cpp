@@ -71,7 +71,8 @@ void RenderBand(const BandJob& job, BandReport& report)
     }
     // An empty band still creates and closes its interpreter, and reports nothing.
     std::string setupError;
-    if (!PrepareScript(lua.get(), RegisterPixelHostFunctions, *job.host, *job.script, setupError))
+    if (!PrepareScript(lua.get(), RegisterPixelHostFunctions, *job.host, *job.script, setupError,
+                       job.request->sandbox))
     {
         if (job.first < job.end && job.request->width > 0)
             report.errorText += setupError;

@@ -35,6 +35,8 @@ AppContext::AppContext(const wxString& settingsFolder)
     mainFrame = new FrameMain_cls("Tintlathe ver " TINTLATHE_VERSION, SettingsPath());
     LoadSettings(SettingsPath());
     mainFrame->Show();
+    // Once the window is up: a script left unsaved by a crash is offered.
+    mainFrame->CallAfter(&FrameMain_cls::OfferRecoveredScript);
 }
 
 wxString AppContext::SettingsPath() const

@@ -144,6 +144,13 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     MarkScriptSaved();
+    recovery = std::make_unique<ScriptRecovery>(UserDataFolder(), [this] {
+        ScriptSnapshot snapshot;
+        snapshot.path = document.Path();
+        snapshot.text = leftPanel->GetScriptText();
+        snapshot.modified = document.IsModified(snapshot.text);
+        return snapshot;
+    });
 }
 
 FrameMain_cls::~FrameMain_cls()

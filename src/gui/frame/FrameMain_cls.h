@@ -8,6 +8,7 @@
 #include "core/settings/RememberedPaths.h"
 #include "core/view/StatusFields.h"
 #include "gui/frame/ModalDialogWatch.h"
+#include "gui/frame/ScriptRecovery.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 #include "imageio/GenerationInputs.h"
 #include "imageio/SaveImage.h"
@@ -21,6 +22,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -105,6 +107,14 @@ public:
     long autoRefreshTimeLimitMs = 3000;
     static constexpr int kAutoRefreshDelayMs = 500;
 
+    // The unsaved script's recovery copy in the user's data folder.
+    std::unique_ptr<ScriptRecovery> recovery;
+    // Offers the newest copy left by a Tintlathe that did not end cleanly.
+    void OfferRecoveredScript();
+    // A cancel that has not stopped the script after this long is a script
+    // stuck inside one library call: the window offers to quit.
+    static constexpr int kStuckScriptMs = 2000;
+
 private:
     void BuildRibbon();
     void BuildMenus();
@@ -117,6 +127,13 @@ private:
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
     bool ShowResult(RenderResult& result);
+    // Called while a generation runs: once its cancel has not taken effect
+    // for kStuckScriptMs, says so and offers QuitKeepingScript.
+    void CheckCancelTakesEffect();
+    // Writes the recovery copy and ends the process at once: worker threads
+    // stuck in a library call can be neither stopped nor joined. Returns,
+    // after saying so, only when the copy could not be written.
+    void QuitKeepingScript();
     // Saves the frame just shown and moves the index on.
     void AdvanceSequence(int32_t seqIndex);
     // Starts a run once the output name is known and, if files would be
@@ -202,6 +219,10 @@ private:
     wxString stoppedScriptText;
     bool hasStoppedScript = false;
     bool autoRefreshRunning = false;
+    // When the running generation's cancel was first seen, and when to
+    // offer quitting next.
+    bool cancelSeen = false;
+    std::chrono::steady_clock::time_point nextStuckOffer;
     int statusWidths[kStatusFieldCount] = {};
     std::unique_ptr<WidgetMap> widgetMap;
 

@@ -89,6 +89,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     const bool limited = reason == GenerationReason::AutoRefresh;
     settings.request.onWait = [this, &wait, &timedOut, limited] {
         wait.Poll();
+        CheckCancelTakesEffect();
         if (limited && wait.ElapsedMs() > autoRefreshTimeLimitMs)
         {
             timedOut = true;
@@ -96,7 +97,11 @@ void FrameMain_cls::Generate(GenerationReason reason)
         }
     };
 
+    // On disk before the script runs: it may end or freeze the program.
+    if (recovery)
+        recovery->KeepNow();
     cancelGeneration.store(false);
+    cancelSeen = false;
     RenderResult result = generationInputs.Generate(settings);
     const long elapsed = wait.ElapsedMs();
     const bool shown = ShowResult(result);

@@ -39,6 +39,8 @@ void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
     // Each change starts the wait again: it runs once typing stops.
     if (autoRefresh)
         autoRefreshTimer.StartOnce(kAutoRefreshDelayMs);
+    if (recovery)
+        recovery->TextChanged();
     event.Skip();
 }
 
@@ -158,5 +160,8 @@ bool FrameMain_cls::SaveScriptTo(const wxString& path)
         return false;
     }
     UpdateTitle();
+    // Saved: the copy goes.
+    if (recovery)
+        recovery->KeepNow();
     return true;
 }

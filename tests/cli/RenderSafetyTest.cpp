@@ -1,0 +1,213 @@
+// The renderer's safety nets as a render service uses them: a hard time
+// limit that ends any script, and --sandbox for scripts one does not trust.
+
+#include "../imageio/ImageTestUtil.h"
+
+#include <wx/dir.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+struct Outcome
+{
+    int status = -1;
+    std::string errors;
+    double seconds = 0;
+};
+
+class RenderSafety : public testing::Test
+{
+protected:
+    TempDir folder;
+
+    void Write(const wxString& name, const std::string& text)
+    {
+        std::ofstream(folder.File(name).ToStdString(), std::ios::binary) << text;
+    }
+
+    // Runs a shell line with standard error captured (by the parent shell,
+    // so that a process the script started cannot hold it open), timed.
+    Outcome Shell(const std::string& line)
+    {
+        const std::string errorsPath = folder.Path().ToStdString() + ".stderr";
+        const std::string command = "{ " + line + " ; } 2>'" + errorsPath + "'";
+        const auto start = std::chrono::steady_clock::now();
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::stringstream text;
+        text << std::ifstream(errorsPath).rdbuf();
+        outcome.errors = text.str();
+        std::remove(errorsPath.c_str());
+        return outcome;
+    }
+
+    // Runs `before` tintlathe-render `arguments` `after` in the scratch folder.
+    Outcome Render(const std::string& arguments, const std::string& before = "",
+                   const std::string& after = " </dev/null")
+    {
+        return Shell("cd '" + folder.Path().ToStdString() + "' && " + before + "'" TINTLATHE_RENDER "' " + arguments
+                     + " --image-a None --image-b None --table None" + after);
+    }
+
+    std::vector<std::string> Files()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path().ToStdString()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+struct HangCase
+{
+    const char* what;
+    const char* script;
+    const char* before;  // shell text before the renderer
+    const char* after;   // shell text after it (standard input)
+};
+
+// Every kind of script that ignores or cannot see the cancel flag.
+const HangCase kHangs[] = {
+    {"backtracking pattern search", "local s = string.rep('a', 20000) local p = s:find('.-.-b') return 0, 0, 0\n",
+     "", " </dev/null"},
+    {"the same in whole-image mode",
+     "-- SERIAL\nlocal s = string.rep('a', 20000) local p = s:find('.-.-b') return r, g, b\n", "", " </dev/null"},
+    {"a command that sleeps", "os.execute('sleep 10') return 0, 0, 0\n", "", " </dev/null"},
+    // The background sleep keeps the pipe open, so the read blocks.
+    {"a read from a silent pipe", "io.read() return 0, 0, 0\n", "(sleep 10 &) | ", ""},
+    {"removing the hook, error caught, then a loop", "pcall(debug.sethook) while true do end\n", "", " </dev/null"},
+    {"a loop inside a coroutine",
+     "local co = coroutine.create(function() while true do end end)\n"
+     "while true do coroutine.resume(co) end\n",
+     "", " </dev/null"},
+};
+
+}  // namespace
+
+TEST_F(RenderSafety, TimeLimitEndsEveryHangWithStatusThreeAndNoFile)
+{
+    for (const HangCase& hang : kHangs)
+    {
+        Write("hang.txt", hang.script);
+        const Outcome outcome = Render("hang.txt -o out.png --time-limit 1", hang.before, hang.after);
+        EXPECT_EQ(outcome.status, 3) << hang.what << ": " << outcome.errors;
+        EXPECT_LT(outcome.seconds, 2.0) << hang.what;
+        EXPECT_NE(outcome.errors.find("ran longer than 1 s"), std::string::npos) << hang.what << ": " << outcome.errors;
+        // Nothing under the output name, and no temporary either.
+        EXPECT_EQ(Files(), std::vector<std::string>{"hang.txt"}) << hang.what;
+    }
+}
+
+TEST_F(RenderSafety, HookCannotBeRemovedOrReplaced)
+{
+    for (const char* call : {"debug.sethook()", "debug.sethook(function() end, 'c')",
+                             "coroutine.wrap(function() debug.sethook() end)()"})
+    {
+        Write("s.txt", std::string(call) + "\nreturn 1, 2, 3\n");
+        const Outcome outcome = Render("s.txt -o h.png --width 16 --height 16");
+        EXPECT_EQ(outcome.status, 1) << call;
+        EXPECT_NE(outcome.errors.find("debug.sethook cannot be used"), std::string::npos) << call << ": "
+                                                                                           << outcome.errors;
+    }
+}
+
+TEST_F(RenderSafety, SandboxRefusesEachDangerousCallByName)
+{
+    Write("inside.txt", "data\n");
+    std::error_code ignored;
+    std::filesystem::create_symlink("/etc/passwd", folder.File("link.txt").ToStdString(), ignored);
+    std::filesystem::create_directory(folder.File("sub").ToStdString(), ignored);
+    const struct
+    {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"os.execute('touch made.txt')", "os.execute is not allowed in the sandbox"},
+        {"io.popen('touch made.txt')", "io.popen is not allowed in the sandbox"},
+        {"os.remove('inside.txt')", "os.remove is not allowed in the sandbox"},
+        {"os.rename('inside.txt', 'made.txt')", "os.rename is not allowed in the sandbox"},
+        {"os.tmpname()", "os.tmpname is not allowed in the sandbox"},
+        {"os.exit(0)", "os.exit is not allowed in the sandbox"},
+        {"os.getenv('HOME')", "os.getenv is not allowed in the sandbox"},
+        {"package.loadlib('liblua5.2.so.0', 'luaopen_debug')", "package.loadlib is not allowed in the sandbox"},
+        {"package.searchpath('passwd', '/etc/?')", "package.searchpath is not allowed in the sandbox"},
+        {"require('lfs')", "require \"lfs\" is not allowed in the sandbox"},
+        {"require('made')", "require \"made\" is not allowed in the sandbox"},
+        {"debug.getinfo(1)", "debug.getinfo is not allowed in the sandbox"},
+        {"debug.getregistry()", "debug.getregistry is not allowed in the sandbox"},
+        {"debug.sethook()", "debug.sethook is not allowed in the sandbox"},
+        {"io.open('made.txt', 'w')", "io.open with mode \"w\" is not allowed in the sandbox"},
+        {"io.open('inside.txt', 'a')", "io.open with mode \"a\" is not allowed in the sandbox"},
+        {"io.open('inside.txt', 'r+')", "io.open with mode \"r+\" is not allowed in the sandbox"},
+        {"io.output('made.txt')", "io.output is not allowed in the sandbox"},
+        {"io.tmpfile()", "io.tmpfile is not allowed in the sandbox"},
+        {"io.open('/etc/passwd')", "io.open of \"/etc/passwd\" is not allowed in the sandbox"},
+        {"io.open('sub/../../x.txt')", "io.open of \"sub/../../x.txt\" is not allowed in the sandbox"},
+        {"io.open('link.txt')", "io.open of \"link.txt\" is not allowed in the sandbox"},
+        {"io.lines('/etc/passwd')", "io.lines of \"/etc/passwd\" is not allowed in the sandbox"},
+        {"io.input('/etc/passwd')", "io.input of \"/etc/passwd\" is not allowed in the sandbox"},
+        {"dofile('/etc/passwd')", "dofile of \"/etc/passwd\" is not allowed in the sandbox"},
+        {"loadfile('/etc/passwd')", "loadfile of \"/etc/passwd\" is not allowed in the sandbox"},
+        {"assert(load(string.dump(function() end)))", "attempt to load a binary chunk"},
+    };
+    for (const auto& entry : cases)
+    {
+        Write("s.txt", std::string("local ignored = ") + entry.call + "\nreturn 1, 2, 3\n");
+        const Outcome outcome = Render("s.txt -o sb.png --width 16 --height 16 --sandbox");
+        EXPECT_EQ(outcome.status, 1) << entry.call << ": " << outcome.errors;
+        EXPECT_NE(outcome.errors.find(entry.message), std::string::npos) << entry.call << ": " << outcome.errors;
+        EXPECT_FALSE(wxFileExists(folder.File("made.txt"))) << entry.call;
+        EXPECT_TRUE(wxFileExists(folder.File("inside.txt"))) << entry.call;
+    }
+}
+
+TEST_F(RenderSafety, SandboxStillReadsFilesUnderTheWorkingFolder)
+{
+    Write("data.txt", "7\n");
+    std::error_code ignored;
+    std::filesystem::create_directory(folder.File("sub").ToStdString(), ignored);
+    Write("sub/more.txt", "9\n");
+    Write("s.txt",
+          "local f = io.open('data.txt') local a = f:read('*n') f:close()\n"
+          "local b = 0 for line in io.lines('sub/../sub/more.txt') do b = tonumber(line) end\n"
+          "local c = load('return 5')()\n"
+          "return a, b, c\n");
+    const Outcome outcome = Render("s.txt -o ok.png --width 16 --height 16 --sandbox");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    wxImage image(folder.File("ok.png"));
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(3, 3), 7);
+    EXPECT_EQ(image.GetGreen(3, 3), 9);
+    EXPECT_EQ(image.GetBlue(3, 3), 5);
+}
+
+TEST_F(RenderSafety, ShippedWholeImageSampleRendersInTheSandbox)
+{
+    const Outcome outcome = Shell("cd '" TINTLATHE_SOURCE_DIR "' && '" TINTLATHE_RENDER
+                                  "' Samples/ExampleWholeImage.txt --sandbox --time-limit 60 -o '"
+                                  + folder.File("w.png").ToStdString() + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_TRUE(wxImage(folder.File("w.png")).IsOk());
+}
+
+TEST_F(RenderSafety, WithoutTheSandboxScriptsKeepFullAccess)
+{
+    Write("s.txt", "local f = assert(io.open('made.txt', 'w')) f:write('x') f:close()\n"
+                   "assert(os.getenv('HOME')) debug.getinfo(1) return 1, 2, 3\n");
+    const Outcome outcome = Render("s.txt -o full.png --width 16 --height 16");
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_TRUE(wxFileExists(folder.File("made.txt")));
+}

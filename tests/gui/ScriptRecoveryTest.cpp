@@ -1,0 +1,72 @@
+// The recovery copy's life in the window: written for unsaved text, gone once
+// the text is saved, and gone when the window closes cleanly.
+
+#include "MainFrameFixture.h"
+#include "core/files/RecoveryCopy.h"
+#include "core/files/TextDecoding.h"
+#include "gui/panels/LeftPanel_cls.h"
+
+#include <wx/filefn.h>
+
+namespace
+{
+
+class ScriptRecoveryTest : public MainFrameFixture
+{
+protected:
+    // The copy's script path and text, or false when there is none.
+    bool ReadCopy(wxString& path, wxString& text)
+    {
+        std::string bytes;
+        return ReadFileBytes(frame->recovery->File(), bytes) && ParseRecoveryCopy(bytes, path, text);
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptRecoveryTest, UnsavedTextIsCopiedAndSavingRemovesTheCopy)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxString file = frame->recovery->File();
+    EXPECT_FALSE(wxFileExists(file));  // nothing unsaved yet
+
+    frame->leftPanel->SetScriptText("return 1, 2, 3 -- unsaved");
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(file); }, ScriptRecovery::kDelayMs + 3000));
+    wxString path = "unchanged";
+    wxString text;
+    ASSERT_TRUE(ReadCopy(path, text));
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(text, frame->leftPanel->GetScriptText());
+
+    TempDir files;
+    const wxString saved = files.File("kept.txt");
+    ASSERT_TRUE(frame->SaveScriptTo(saved));
+    EXPECT_FALSE(wxFileExists(file));
+
+    // A change after the save is copied with the file it belongs to.
+    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    ASSERT_TRUE(PumpUntil([&] { return wxFileExists(file); }, ScriptRecovery::kDelayMs + 3000));
+    ASSERT_TRUE(ReadCopy(path, text));
+    EXPECT_EQ(path, saved);
+    EXPECT_EQ(text, "return 4, 5, 6");
+
+    // A clean close removes it.
+    frame->Destroy();
+    Pump(100);
+    EXPECT_FALSE(wxFileExists(file));
+}
+
+TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxString file = frame->recovery->File();
+    // Generated at once, well before typing has stopped for long enough.
+    frame->leftPanel->SetScriptText("return 7, 8, 9");
+    frame->Generate(GenerationReason::Command);
+    wxString path;
+    wxString text;
+    ASSERT_TRUE(ReadCopy(path, text));
+    EXPECT_EQ(text, "return 7, 8, 9");
+}
