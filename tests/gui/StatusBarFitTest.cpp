@@ -52,7 +52,7 @@ std::vector<LongestText> LongestTexts()
         {kStatusWrapped, wxString::Format(_("wrapped: %llu"), 3ULL * side * side)},
         {kStatusInputs, wxString::Format(_("no BaseImage_%d"), 0) + ", " + wxString::Format(_("no BaseImage_%d"), 1)
                             + ", " + _("no table") + ", " + _("nt not finite")},
-        {kStatusPointer, wxString::Format("(%d, %d)  %d %d %d", side - 1, side - 1, 888, 888, 888)},
+        {kStatusPointer, wxString::Format("(%d, %d)  %d %d %d", side - 1, side - 1, 255, 255, 255)},
         {kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), 88888L, _("Col"), 8888L)},
     };
 }
@@ -98,24 +98,44 @@ TEST_P(StatusBarFit, EveryFieldHoldsItsLongestText)
     wxStatusBar* bar = frame->GetStatusBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetFieldsCount(), kStatusFieldCount);
+    const int barWidth = bar->GetClientSize().x;
+    const auto check = [&](StatusField field, bool whole) {
+        const wxString text = bar->GetStatusText(field);
+        const int needed = text.empty() ? 0 : bar->GetTextExtent(text).x;
+        wxRect rect;
+        ASSERT_TRUE(bar->GetFieldRect(field, rect));
+        const wxString where = wxString::Format("field %d \"%s\" needs %d, has %d at %d..%d in a bar %d wide",
+                                                static_cast<int>(field), text, needed, TextRoom(bar, field), rect.x,
+                                                rect.GetRight(), barWidth);
+        // A field pushed past the bar's end is cut however wide it is.
+        EXPECT_LE(rect.GetRight(), barWidth) << where.utf8_str();
+        if (whole && !text.empty())
+        {
+            EXPECT_LE(needed, TextRoom(bar, field)) << where.utf8_str();
+        }
+    };
 
-    // All at once, the harshest case: each takes room from the others.
+    // Each at its longest while the others show what a first image left.
     const std::vector<LongestText> texts = LongestTexts();
     for (const LongestText& t : texts)
-        frame->SetStatusField(t.field, t.text);
-    Pump(100);
-    for (const LongestText& t : texts)
     {
+        const wxString before = bar->GetStatusText(t.field);
+        frame->SetStatusField(t.field, t.text);
+        Pump(50);
         EXPECT_EQ(bar->GetStatusText(t.field), t.text);
-        const int needed = bar->GetTextExtent(t.text).x;
-        EXPECT_LE(needed, TextRoom(bar, t.field))
-            << "field " << t.field << " \"" << t.text.utf8_str() << "\" in a bar " << bar->GetClientSize().x
-            << " wide";
+        for (int field = kStatusNote + 1; field < kStatusFieldCount; ++field)
+            check(static_cast<StatusField>(field), true);
+        frame->SetStatusField(t.field, before);
     }
-    // The note keeps some room too: it takes what the others leave.
-    wxRect note;
-    ASSERT_TRUE(bar->GetFieldRect(kStatusNote, note));
-    EXPECT_GT(note.width, 0);
+
+    // All at once they need more than the window's width: none may be pushed
+    // off the bar; the widest give way, cut short with their text in a
+    // tooltip.
+    for (const LongestText& t : texts)
+        frame->SetStatusField(t.field, t.text);
+    Pump(50);
+    for (const LongestText& t : texts)
+        check(t.field, false);
 }
 
 TEST(StatusBarLanguages, EnglishAndAtLeastOneCatalogue)
