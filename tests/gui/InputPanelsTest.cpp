@@ -1,6 +1,7 @@
 #include "FileDialogTestUtil.h"
 #include "GuiTestUtil.h"
 #include "TempDir.h"
+#include "core/files/FileDialogNames.h"
 #include "gui/app/AppContext.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/Ids.h"
@@ -221,9 +222,10 @@ TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
     wxTEST_DIALOG(Click(baseImages, ID_BASE_IMAGE_BROWSE_1),
                   AnswerFileDialog(folder.Existing("work/shots/b0002.png"), wxID_OK, &seen));
     EXPECT_TRUE(seen.shown);
-    // No remembered path to start from: the dialog stays where it was.
-    EXPECT_EQ(seen.directory, folder.root);
-    EXPECT_EQ(seen.fileName, "kept.png");
+    // Nothing remembered and no such file or folder as the field names: the
+    // dialog starts nowhere in particular, not where another use left it.
+    EXPECT_EQ(seen.directory, "");
+    EXPECT_EQ(seen.fileName, "");
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("shots/b%04d.png"));
     EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
 
@@ -294,19 +296,28 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
                       AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
         ASSERT_TRUE(seen.shown) << c.id;
         EXPECT_EQ(seen.title, c.title) << c.id;
-        EXPECT_EQ(seen.wildcard, c.wildcard) << c.id;
+        EXPECT_EQ(seen.wildcard, CaseInsensitiveWildcard(c.wildcard)) << c.id;
         EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
         EXPECT_EQ(seen.fileName, "last.dat") << c.id;
         EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_OPEN) << c.id;
 
-        // "None" means no remembered file: the dialog stays where it was.
+        // "None" means no remembered file: the dialog starts at the field's
+        // file, not where another use left it.
         Setting(c.id) = "None";
         theFileDialog->settings.SetDirectory(folder->work);
         theFileDialog->settings.SetFilename("previous.png");
+        folder->Existing("other/in field.dat");
+        SetFieldText(c.id, Native("../other/in field.dat"));
         seen = DialogSeen();
         wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
-        EXPECT_EQ(seen.directory, folder->work) << c.id;
-        EXPECT_EQ(seen.fileName, "previous.png") << c.id;
+        EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
+        EXPECT_EQ(seen.fileName, "in field.dat") << c.id;
+        // A numbered pattern names no file: its folder.
+        SetFieldText(c.id, Native("../other/frame%04d.png"));
+        seen = DialogSeen();
+        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
+        EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
+        EXPECT_EQ(seen.fileName, "") << c.id;
         EXPECT_EQ(Setting(c.id), "None") << c.id;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "FileDialogTestUtil.h"
 #include "GuiTestUtil.h"
+#include "core/files/FileDialogNames.h"
 #include "core/settings/ConfItem.h"
 #include "gui/Ids.h"
 #include "gui/widgets/FileDialogEX.h"
@@ -168,7 +169,7 @@ TEST_F(NumberedPathRowFixture, ChosenFileShownRelativeAndRememberedAbsolute)
         wxTEST_DIALOG(Click(options.buttonId), AnswerFileDialog(chosen, wxID_OK, &seen));
         ASSERT_TRUE(seen.shown) << c.chosen;
         EXPECT_EQ(seen.title, options.dialogMessage) << c.chosen;
-        EXPECT_EQ(seen.wildcard, options.wildcard) << c.chosen;
+        EXPECT_EQ(seen.wildcard, CaseInsensitiveWildcard(options.wildcard)) << c.chosen;
         EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT), options.dialogStyle) << c.chosen;
         EXPECT_EQ(seen.directory, folder.Absolute("other")) << c.chosen;
         EXPECT_EQ(seen.fileName, "last.dat") << c.chosen;

@@ -1,5 +1,6 @@
 #include "GuiTestUtil.h"
 #include "TempDir.h"
+#include "core/files/FileDialogNames.h"
 #include "gui/app/AppContext.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/Ids.h"
@@ -205,7 +206,7 @@ TEST_F(TopPanelFixture, ChosenFileBecomesARelativePatternWithoutItsNumber)
     wxTEST_DIALOG(ClickBrowse(), AnswerFileDialog(Native(folder, "clip0042.png"), wxID_OK, &seen));
     ASSERT_EQ(seen.shown, 1);
     EXPECT_EQ(seen.title, "Save Image File");
-    EXPECT_EQ(seen.wildcard, "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
+    EXPECT_EQ(seen.wildcard, CaseInsensitiveWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp"));
     EXPECT_EQ(seen.style & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "clip%04d.png"));

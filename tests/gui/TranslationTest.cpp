@@ -1,6 +1,7 @@
 // The program's labels through the Japanese catalogue the build compiles, and
 // untouched in languages that have none.
 
+#include "LanguageTestUtil.h"
 #include "MainFrameFixture.h"
 #include "gui/app/MyApp.h"
 #include "gui/Ids.h"
@@ -33,23 +34,6 @@ protected:
         messages.push_back(text);
     }
 };
-
-// The catalogue loaded for one chosen language instead of the user's; the
-// program's own choice is restored afterwards.
-bool UseLanguage(const wxString& language)
-{
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TINTLATHE_LOCALE_DIR);
-    auto* translations = new wxTranslations;
-    translations->SetLanguage(language);
-    wxTranslations::Set(translations);
-    return translations->AddCatalog("Tintlathe");
-}
-
-void RestoreUsersLanguage()
-{
-    wxTranslations::Set(nullptr);
-    LoadMessageCatalogue();
-}
 
 class Translations : public testing::Test
 {

@@ -10,6 +10,8 @@
 #   toggle              the size link toggle: Space and Return do not flip it,
 #                       shortcuts, Tab and typing go on after a click on it
 #   undo                Ctrl+Z and Ctrl+Y act on the focused control only
+#   dialogs             each file dialog starts from its own last file, and a
+#                       name typed over the offered one is saved as typed
 set -euo pipefail
 
 if [ -z "${REAL_INPUT_INNER:-}" ]; then
@@ -165,6 +167,31 @@ answer_file_dialog() {
   xdotool key Return
   wait_for '[ -z "$(visible "$pattern")" ]' || fail "the dialog \"$1\" stayed open"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+# Waits for the file dialog titled $1, types $2 (nothing when empty) where
+# the focus is as it comes up, over whatever GTK selected there, and
+# confirms with Return, which must close it.
+type_into_dialog() {
+  local pattern="^$1\$" dialog
+  wait_for '[ -n "$(visible "$pattern")" ]' || fail "no window \"$1\""
+  dialog=$(visible "$pattern")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  if [ -n "$2" ]; then xdotool type --delay 30 "$2"; fi
+  sleep 0.3
+  xdotool key Return
+  wait_for '[ -z "$(visible "$pattern")" ]' || fail "Return did not close the dialog \"$1\" (typed: \"$2\")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+# The first four bytes of a file, in hex.
+magic() { head -c 4 "$1" | od -An -tx1 | tr -d ' \n'; }
+
+click_tool() {
+  local x y w h
+  read -r _ x y w h < <(grep "^tool$1 " "$MAP") || fail "no ribbon tool $1"
+  click_at $((x + w / 2)) $((y + h / 2))
 }
 
 # The script file holds exactly what was saved at the start: no character
@@ -406,6 +433,51 @@ undo)
   sleep 0.3
   expect_title "$SAVED_TITLE" "Ctrl+Alt chords in the editor"
   quit_from editor
+  ;;
+
+dialogs)
+  start_program
+  # A first image saved under a typed name with an upper-case extension.
+  click_place saveImage
+  type_into_dialog "Save Image File" "one.JPG"
+  wait_for '[ -s one.JPG ]' || fail "Save Image did not write one.JPG"
+  sleep 0.5
+  [ "$(magic one.JPG | cut -c1-4)" == ffd8 ] || fail "one.JPG is no JPEG: $(magic one.JPG)"
+
+  # The dialog offers "one.JPG" again with "one" selected; typed over it,
+  # "one.png" is what is saved, as a PNG.
+  click_place saveImage
+  type_into_dialog "Save Image File" "one.png"
+  wait_for '[ -s one.png ]' || fail "typing one.png over the offered one.JPG wrote no one.png: $(ls)"
+  sleep 0.5
+  [ "$(magic one.png)" == 89504e47 ] || fail "one.png is no PNG: $(magic one.png)"
+  [ ! -e one.png.JPG ] || fail "one.png.JPG was written"
+
+  # A base image remembers its own last file: a .JPG chosen by its typed
+  # path is offered again, after the saves above, and Return alone takes it.
+  # (GTK keeps the typed-location mode, so this does not show that the image
+  # filter lists .JPG files; the filter's patterns are checked in-process.)
+  show_panels
+  mkdir -p pics
+  cp one.JPG pics/shot.JPG
+  click_tool 6031
+  answer_file_dialog "Select Base Image File" "$ROOT/pics/shot.JPG"
+  click_tool 6031
+  type_into_dialog "Select Base Image File" ""
+
+  # The table's dialog starts at the table's own file under its own filter,
+  # not at the images saved above: Return alone opens that table.
+  click_tool 6034
+  type_into_dialog "Select Table File" ""
+
+  press ctrl+q
+  wait_for '! kill -0 $app 2>/dev/null' 100 || fail "Ctrl+Q did not end the program"
+  wait "$app" || true
+  settings="$WORK/bin/TintlatheConfigure.txt"
+  grep -qxF "LastOpendBaseImage=$ROOT/pics/shot.JPG" "$settings" ||
+    fail "the base image dialog did not take the offered .JPG: $(cat "$settings")"
+  grep -qxF "LastOpendTable=$ROOT/Samples/table.txt" "$settings" ||
+    fail "the table dialog did not start at the table's own file: $(cat "$settings")"
   ;;
 
 *)

@@ -14,14 +14,17 @@ enum StatusField : int
     kStatusFieldCount
 };
 
+// Coarse steps for a field whose text changes with every pointer move, so
+// that the others do not jitter; fine ones for the rest, which leave room.
+constexpr int kStatusCoarseStep = 40;
+constexpr int kStatusFineStep = 8;
+
 // Width of a fixed field for a text this wide in pixels: an empty field
-// nearly vanishes, and widths grow in steps so that a field whose text
-// changes often (the pointer) does not make the others jitter.
-inline int StatusFieldWidth(int textWidth)
+// nearly vanishes, and widths grow in steps.
+inline int StatusFieldWidth(int textWidth, int step = kStatusCoarseStep)
 {
     constexpr int kPadding = 24;
-    constexpr int kStep = 40;
     if (textWidth <= 0)
         return 4;
-    return (textWidth + kPadding + kStep - 1) / kStep * kStep;
+    return (textWidth + kPadding + step - 1) / step * step;
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 namespace
 {
@@ -228,7 +229,12 @@ void FrameMain_cls::BuildStatusBar()
 {
     // The default style ends a text too long for its field with "..." and
     // shows the whole of it as a tooltip: long errors stay readable.
-    CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    wxStatusBar* bar = CreateStatusBar(kStatusFieldCount, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    // A narrower window leaves less room for the fixed fields.
+    bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FitStatusFields();
+        event.Skip();
+    });
     FitStatusFields();
 }
 
@@ -240,12 +246,26 @@ void FrameMain_cls::FitStatusFields()
     for (int i = 1; i < kStatusFieldCount; ++i)
     {
         const wxString text = bar->GetStatusText(i);
-        widths[i] = StatusFieldWidth(text.empty() ? 0 : bar->GetTextExtent(text).x);
+        widths[i] = StatusFieldWidth(text.empty() ? 0 : bar->GetTextExtent(text).x,
+                                     i == kStatusPointer ? kStatusCoarseStep : kStatusFineStep);
     }
     // The size grip is drawn inside the last field, about as wide as the bar
     // is high, and the field's text is cut short before it.
     if (bar->HasFlag(wxSTB_SIZEGRIP))
         widths[kStatusFieldCount - 1] += std::max(bar->GetClientSize().y, bar->GetCharHeight() * 3 / 2);
+    // A field pushed past the bar's end would be lost whole: when they do not
+    // all fit, the widest give way, cut short with their text as a tooltip.
+    const int room = bar->GetClientSize().x;
+    int excess = std::accumulate(std::begin(widths) + 1, std::end(widths), 0) - room;
+    while (room > 0 && excess > 0)
+    {
+        int* widest = std::max_element(std::begin(widths) + 1, std::end(widths));
+        const int give = std::min(excess, *widest - StatusFieldWidth(1, kStatusFineStep));
+        if (give <= 0)
+            break;
+        *widest -= give;
+        excess -= give;
+    }
     if (!std::equal(std::begin(widths), std::end(widths), std::begin(statusWidths)))
     {
         std::copy(std::begin(widths), std::end(widths), std::begin(statusWidths));

@@ -108,6 +108,7 @@ void FrameMain_cls::OpenScript()
 {
     if (!ConfirmDiscard())
         return;
+    theFileDialog->SetPurpose(FilePurpose::Script);
     theFileDialog->SetMessage(_("Open Script File"));
     theFileDialog->SetInitialPath(remembered.script.value);
     theFileDialog->SetWildcard(kScriptWildcard);
@@ -145,6 +146,7 @@ void FrameMain_cls::SaveScriptAs()
 
 bool FrameMain_cls::AskAndSaveScript()
 {
+    theFileDialog->SetPurpose(FilePurpose::Script);
     theFileDialog->SetMessage(_("Save Script File"));
     theFileDialog->SetWildcard(kScriptWildcard);
     theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

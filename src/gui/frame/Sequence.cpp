@@ -221,6 +221,7 @@ void FrameMain_cls::OnSaveImage(wxCommandEvent&)
     leftPanel->CommitTypedSizes();
     if (!currentImage || !currentImage->IsOk())
         return;
+    theFileDialog->SetPurpose(FilePurpose::SaveImage);
     theFileDialog->SetMessage(_("Save Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
     theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

@@ -22,7 +22,9 @@ PanelBaseImage_cls::PanelBaseImage_cls(wxWindow* parent, ConfItemSTR_cls* lastBa
         options.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
         options.dialogStyle = wxFD_OPEN;
         options.initialPath = DataPath(defaults[slot]);
-        // Both slots share one remembered path.
+        // Both slots share one remembered path, but in a run each starts
+        // from its own last file.
+        options.purpose = slot == 0 ? FilePurpose::BaseImageA : FilePurpose::BaseImageB;
         rows[slot] = std::make_unique<NumberedPathRow>(this, options, lastBaseImage);
         pathText[slot] = rows[slot]->Field();
         browseButtons[slot] = rows[slot]->Button();

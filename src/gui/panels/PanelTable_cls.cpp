@@ -19,6 +19,7 @@ PanelTable_cls::PanelTable_cls(wxWindow* parent, ConfItemSTR_cls* lastTable)
     options.wildcard = "Text file (*.txt)|*.txt|All file|*";
     options.dialogStyle = wxFD_OPEN;
     options.initialPath = DataPath("Samples/table.txt");
+    options.purpose = FilePurpose::Table;
     row = std::make_unique<NumberedPathRow>(this, options, lastTable);
     tableText = row->Field();
     browseButton = row->Button();

@@ -54,6 +54,7 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
     output.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
     output.dialogStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     output.initialPath = "Samples/output0000.png";
+    output.purpose = FilePurpose::SequenceOutput;
     outputRow = std::make_unique<NumberedPathRow>(this, output, lastOutput);
     outputText = outputRow->Field();
     browseButton = outputRow->Button();

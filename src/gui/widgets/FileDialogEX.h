@@ -1,9 +1,24 @@
 #pragma once
 // The program's one file dialog, reused by every open and save command.
-// Title, folder and file name carry over between uses; the wildcard and the
-// style return to "*" and open after each use.
+// Each purpose (scripts, a saved image, each base image, the table, the
+// sequence output) starts from its own last file and filter; the wildcard
+// and the style return to "*" and open after each use.
 
 #include <wx/filedlg.h>
+
+// What a showing is for. Other keeps the plain carry-over of folder and name
+// from one showing to the next.
+enum class FilePurpose : int
+{
+    Other,
+    Script,
+    SaveImage,
+    BaseImageA,
+    BaseImageB,
+    Table,
+    SequenceOutput,
+    Count
+};
 
 // What the next showing uses. Plain values: a GTK chooser created only to
 // hold them would complain when given a save name while in open mode.
@@ -14,17 +29,20 @@ struct FileDialogSettings
     void SetDirectory(const wxString& folder) { directory = folder; }
     void SetFilename(const wxString& name) { filename = name; }
     void SetWindowStyle(long flags) { style = flags; }
+    void SetFilterIndex(int index) { filterIndex = index; }
     const wxString& GetMessage() const { return message; }
     const wxString& GetWildcard() const { return wildcard; }
     const wxString& GetDirectory() const { return directory; }
     const wxString& GetFilename() const { return filename; }
     long GetWindowStyle() const { return style; }
+    int GetFilterIndex() const { return filterIndex; }
 
     wxString message = "FileDialogEX";
     wxString wildcard = "*.*";
     wxString directory;
     wxString filename;
     long style = wxFD_OPEN;
+    int filterIndex = 0;
 };
 
 class FileDialogEX
@@ -34,13 +52,19 @@ public:
     FileDialogEX(const FileDialogEX&) = delete;
     FileDialogEX& operator=(const FileDialogEX&) = delete;
 
+    // Sets the folder, name and filter the next showing starts from: the
+    // purpose's own last file and filter, or nothing yet.
+    void SetPurpose(FilePurpose purpose);
     void SetMessage(const wxString& text);
+    // Filters match extensions in any letter case when shown.
     void SetWildcard(const wxString& text);
-    // "None" changes nothing; otherwise the folder and the file name.
+    // Where a purpose without a last file of its own starts: the folder and
+    // the file name. "None" changes nothing.
     void SetInitialPath(const wxString& path);
     // The button id, or 0 at once when the dialog is already showing.
     int ShowModal();
-    // The path chosen at the last confirmed showing.
+    // The path chosen at the last confirmed showing; in a save dialog the
+    // name as the user typed it.
     wxString GetPath() const { return chosenPath; }
 
     // Title, folder, file name, wildcard, style. GTK fixes a chooser's open
@@ -50,8 +74,22 @@ public:
     bool busy = false;
 
 private:
+    struct Memory
+    {
+        wxString directory;
+        wxString filename;
+        int filterIndex = 0;
+        bool chosen = false;
+    };
+
+    // An answer that differs from what GTK's own overwrite prompt checked
+    // asks again before an existing file is replaced.
+    bool MayReplace(const wxString& path) const;
+
     wxWindow* parent;
     wxString chosenPath;
+    FilePurpose purpose = FilePurpose::Other;
+    Memory memories[static_cast<int>(FilePurpose::Count)];
 };
 
 // The one instance, owned by the main window.

@@ -51,13 +51,14 @@ void NumberedPathRow::Browse()
 {
     if (theFileDialog == nullptr)
         return;
+    theFileDialog->SetPurpose(options.purpose);
     theFileDialog->SetMessage(options.dialogMessage);
     theFileDialog->SetWildcard(options.wildcard);
     // The style first: GTK places the initial file name differently in open
     // and save dialogs.
     theFileDialog->settings.SetWindowStyle(options.dialogStyle);
-    if (remembered != nullptr)
-        theFileDialog->SetInitialPath(remembered->value);
+    const bool hasRemembered = remembered != nullptr && remembered->value != "None";
+    theFileDialog->SetInitialPath(hasRemembered ? remembered->value : FieldStart());
     if (theFileDialog->ShowModal() != wxID_OK)
         return;
 
@@ -72,6 +73,20 @@ void NumberedPathRow::Browse()
     field->ChangeValue(name.GetPattern());
     if (remembered != nullptr)
         remembered->value = chosen;
+}
+
+wxString NumberedPathRow::FieldStart() const
+{
+    wxFileName path(field->GetValue());
+    if (path.GetFullPath().empty())
+        return "None";
+    path.MakeAbsolute();
+    if (path.FileExists())
+        return path.GetFullPath();
+    // A numbered pattern names no file; its folder is still the place.
+    if (wxFileName::DirExists(path.GetPath()))
+        return path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    return "None";
 }
 
 void NumberedPathRow::OnBrowse(wxCommandEvent&)

@@ -10,6 +10,7 @@
 // too.
 
 #include "core/files/NumberedFileName.h"
+#include "gui/widgets/FileDialogEX.h"
 
 #include <wx/event.h>
 #include <wx/filedlg.h>
@@ -32,6 +33,8 @@ struct NumberedPathRowOptions
     wxString wildcard;
     long dialogStyle = wxFD_OPEN;  // or wxFD_SAVE | wxFD_OVERWRITE_PROMPT
     wxString initialPath;
+    // Whose last file and filter the dialog starts from.
+    FilePurpose purpose = FilePurpose::Other;
 };
 
 class NumberedPathRow : public wxEvtHandler
@@ -50,7 +53,8 @@ public:
     // Takes the field's text as the template and returns its name for index.
     wxString NameFor(int32_t index);
     // Shows the shared file dialog; a confirmed file becomes the field's
-    // pattern, relative to the working directory.
+    // pattern, relative to the working directory. The dialog starts from the
+    // purpose's last file, else the remembered path, else the field's file.
     void Browse();
 
     wxStaticText* Label() const { return label; }
@@ -59,6 +63,9 @@ public:
 
 private:
     void OnBrowse(wxCommandEvent& event);
+    // The field's file, or its folder when there is no such file; "None"
+    // when neither exists.
+    wxString FieldStart() const;
 
     NumberedPathRowOptions options;
     ConfItemSTR_cls* remembered;
