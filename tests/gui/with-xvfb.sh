@@ -13,9 +13,19 @@ fi
 export DISPLAY=":$(head -n 1 "$dispfile")"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-"$@"
+# The command's standard error is kept to look for critical warnings; it is
+# passed on afterwards.
+errors=$(mktemp)
+"$@" 2>"$errors"
 rc=$?
+cat "$errors" >&2
 kill "$xpid" 2>/dev/null
 wait "$xpid" 2>/dev/null
 rm -f "$dispfile"
+. "$(dirname "$0")/gtk-criticals.sh"
+if ! check_gtk_criticals "$errors" && [ $rc -eq 0 ]; then
+  echo "with-xvfb.sh: failed on the critical warnings above" >&2
+  rc=1
+fi
+rm -f "$errors"
 exit $rc
