@@ -22,8 +22,14 @@ cd "$ROOT"
 app=$!
 wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
-sleep 2   # the first image is generated once the event loop runs
-import -window root "$WORK/shot.png"
+# The first image is generated once the event loop runs; on a busy machine
+# that takes a while.
+for _ in $(seq 1 40); do
+  sleep 0.5
+  import -window root "$WORK/shot.png"
+  colours=$(convert "$WORK/shot.png" -crop 500x400+400+150 +repage -unique-colors -format "%w" info:)
+  [ "$colours" -gt 200 ] && break
+done
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
 for _ in $(seq 1 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
