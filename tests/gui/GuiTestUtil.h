@@ -89,9 +89,6 @@ protected:
                        || wxFileName(dialog->GetDirectory(), dialog->GetFilename()).GetFullPath() == wanted;
             }, 2000);
         }
-        // The chooser finishes reading its folder from the event loop; a
-        // chooser destroyed before that finds its views gone (GTK criticals).
-        Pump(150);
         return id;
     }
 

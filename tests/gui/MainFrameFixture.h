@@ -56,9 +56,6 @@ protected:
     }
     void TearDown() override
     {
-        // Work the toolkit queued while the window was alive (a file chooser
-        // that was answered unshown, for one) runs before the window goes.
-        Pump(50);
         if (frame != nullptr)
             frame->Destroy();
         Pump(50);

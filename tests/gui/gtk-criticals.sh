@@ -6,7 +6,8 @@
 #                                any log holds one that is not allowed below
 
 # Exact messages that come from the toolkit itself with nothing to mend on
-# our side, one extended regular expression a line. None so far.
+# our side, one extended regular expression a line; a caller that knows of
+# one sets this after sourcing, with the reason beside it.
 gtk_criticals_allowed=()
 
 check_gtk_criticals() {
