@@ -41,7 +41,7 @@ namespace
 constexpr int kFrames = 200;
 // Frames large enough that keeping one per frame shows above what painting
 // and the toolkit move about.
-constexpr int kSize = 128;
+constexpr int kSize = 256;
 constexpr int kBaseSize = 256;
 // Clicks are checked from the start of the run to its end, within this many frames.
 constexpr int kWarmFrames = 20;
