@@ -6,10 +6,13 @@
 #   fuzz/run.sh [seconds per target, default 60] [target ...]
 #
 # Prints the executions and coverage each target reached; exits non-zero
-# when any target found a crash (the input is kept in build-fuzz/findings/).
+# when any target found a crash (the input is kept in build-fuzz/findings/)
+# or ran fewer than FUZZ_MIN_RUNS inputs (default 1000): a target that
+# stalls or never starts must not pass as fuzzed.
 set -euo pipefail
 
 seconds=${1:-60}
+min_runs=${FUZZ_MIN_RUNS:-1000}
 shift || true
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
@@ -77,6 +80,11 @@ for target in "${targets[@]}"; do
     echo "!! $target stopped with status $status; last lines of $log:"
     tail -n 40 "$log"
     summary+=("$target: FAILED (status $status), see $log and $findings")
+  elif ! [[ "${runs:-}" =~ ^[0-9]+$ ]] || [ "$runs" -lt "$min_runs" ]; then
+    failed=1
+    echo "!! $target ran ${runs:-an unknown number of} inputs, fewer than $min_runs; last lines of $log:"
+    tail -n 20 "$log"
+    summary+=("$target: FAILED (${runs:-no} executions, at least $min_runs needed), see $log")
   else
     summary+=("$target: ${runs:-?} executions, $(echo "$done_line" | grep -oE 'cov: [0-9]+'), corpus ${corpus_files} files / ${corpus_bytes} bytes")
   fi

@@ -10,15 +10,18 @@ jobs="$(nproc)"
 
 # wxWidgets is not built with the sanitizers: its cross-library type checks
 # (vptr) would be false alarms.
-asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# float-cast-overflow is not part of "undefined" in GCC: it catches an
+# infinite or huge float converted to an integer.
+asan_flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr"
+asan_flags="$asan_flags -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$asan_flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_CXX_FLAGS="$asan_flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined,float-cast-overflow" >/dev/null
 cmake --build build-asan -j"$jobs"
 # The 805 MB render is left to the normal build: under ASan it only repeats itself slowly.
 # So is the .deb: packaging does not change under the sanitizers.
 LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -E "LargestSize|Install.Debian"
+  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 600 -E "LargestSize|Install.Debian"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null

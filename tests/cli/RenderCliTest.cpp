@@ -274,12 +274,14 @@ TEST_F(RenderCli, SequenceShowsProgressOnATerminal)
     // script(1) gives the renderer a terminal; its output is the terminal's.
     Write("s.txt", "return 0, 0, 0\n");
     const std::string command = "'" TINTLATHE_RENDER "' s.txt --sequence --max 3 -o t0000.png" + std::string(NoInputs());
-    Shell("script -qefc \"" + command + "\" /dev/null > terminal.txt");
+    // -e: script(1) ends with the renderer's own exit status.
+    const Outcome outcome = Shell("script -qefc \"" + command + "\" /dev/null > terminal.txt");
     std::ifstream terminal(folder.File("terminal.txt").ToStdString());
     std::stringstream text;
     text << terminal.rdbuf();
+    EXPECT_EQ(outcome.status, 0) << outcome.errors << text.str();
     EXPECT_NE(text.str().find("frame 3 of 3"), std::string::npos) << text.str();
-    EXPECT_TRUE(wxFileExists(folder.File("t0002.png")));
+    EXPECT_EQ(Files(), Strings({"s.txt", "t0000.png", "t0001.png", "t0002.png", "terminal.txt"}));
 }
 
 TEST_F(RenderCli, SequenceGoesOnAfterScriptErrors)

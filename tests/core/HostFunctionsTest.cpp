@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -339,9 +346,12 @@ TEST_F(HostFunctionsAverage, BoxSampleCountTruncatesTheSides)
             green += std::floor(7.0 * 1.02 * i);
         }
     }
+    // No sample lands near a pixel edge, so the truncated mean is exact;
+    // rounding the sides up to 11 x 10 samples would give 59 and 31.
     const Rgb r = AverageBox(ramp.View(), 0.0f, 0.0f, 10.9f, 10.2f, state);
-    EXPECT_NEAR(r.r, red / 100.0, 1.0);
-    EXPECT_NEAR(r.g, green / 100.0, 1.0);
+    EXPECT_EQ(r.r, static_cast<int>(red / 100.0));
+    EXPECT_EQ(r.g, static_cast<int>(green / 100.0));
+    EXPECT_EQ(r.b, 200);
     // Exactly one sample: the first corner.
     EXPECT_EQ(AverageBox(ramp.View(), 4.0f, 5.0f, 5.5f, 6.9f, state), ramp.At(4, 5));
 }
@@ -446,19 +456,89 @@ TEST_F(HostFunctionsAverage, InfiniteWeightsFallBackToThePlainMean)
     ExpectFlatSample(AverageQuad(flat.View(), line, state), Rgb{90, 77, 200});
 }
 
+// Runs call on a thread and raises the cancel flag once it has had time to
+// start. A loop that never looks at the flag would hang the test: after the
+// bound the failure is reported and the process ends.
+struct CancelledCall
+{
+    Rgb colour;
+    bool endedBeforeTheCancel;
+    double seconds;
+};
+
+CancelledCall CancelWhileRunning(std::atomic<bool>& cancel, const std::function<Rgb()>& call)
+{
+    constexpr auto kHangBound = std::chrono::seconds(10);
+    cancel = false;
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool endedBeforeTheCancel = false;
+        Rgb colour{-1, -1, -1};
+    };
+    auto shared = std::make_shared<Shared>();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread worker([shared, &cancel, call] {
+        const Rgb colour = call();
+        const bool early = !cancel.load();
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->colour = colour;
+        shared->endedBeforeTheCancel = early;
+        shared->finished = true;
+        shared->done.notify_all();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    cancel = true;
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (!shared->done.wait_for(lock, kHangBound, [&] { return shared->finished; }))
+    {
+        std::fprintf(stderr, "FAILED: the call did not stop within 10 s of the cancel\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    lock.unlock();
+    worker.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CancelledCall{shared->colour, shared->endedBeforeTheCancel, seconds};
+}
+
 TEST_F(HostFunctionsAverage, CancelStopsHugeRegions)
 {
-    // Without the cancel these would take some 10^18 samples.
-    std::atomic<bool> cancel(true);
-    state.cancel = &cancel;
-    (void)AverageBox(ramp.View(), 0.0f, 0.0f, 1e9f, 1e9f, state);
-    (void)AverageQuad(ramp.View(), MakeQuad(0, 0, 1e9f, 0, 0, 1e9f, 2e9f, 1e9f), state);
-    (void)GetRGBQuad(state, 0, Box(-1e9f, -1e9f, 1e9f, 1e9f));
-    (void)GetRGBQuadNormal(state, 0, MakeQuad(0, 0, 1e8f, 0, 0, 1e8f, 1e8f, 2e8f));
-    // Infinite sides are counted as huge, not converted blindly.
-    (void)GetRGBQuad(state, 0, Box(0, 0, kInf, kInf));
-    (void)GetRGBQuad(state, 0, MakeQuad(0, 0, kInf, 0, 0, 1e30f, 3e38f, 3e38f));
-    SUCCEED();
+    // Without the cancel each of these would take some 10^17 samples or more.
+    // A flat image: a region given no samples at all reads its colour, a
+    // cancelled one the cancelled colour.
+    const Rgb flatColour{90, 77, 200};
+    const TestImage flat = Constant(16, 16, flatColour);
+    const Rgb cancelledColour{0, 0, 0};
+    std::atomic<bool> cancel(false);
+    HostContext s = state;
+    s.images[0] = flat.View();
+    s.cancel = &cancel;
+    const BaseImageView view = flat.View();
+    const struct
+    {
+        const char* name;
+        std::function<Rgb()> call;
+    } cases[] = {
+        {"box", [&] { return AverageBox(view, 0.0f, 0.0f, 1e9f, 1e9f, s); }},
+        {"quad", [&] { return AverageQuad(view, MakeQuad(0, 0, 1e9f, 0, 0, 1e9f, 2e9f, 1e9f), s); }},
+        {"GetRGBQuad box", [&] { return GetRGBQuad(s, 0, Box(-1e9f, -1e9f, 1e9f, 1e9f)); }},
+        {"GetRGBQuadNormal", [&] { return GetRGBQuadNormal(s, 0, MakeQuad(0, 0, 1e8f, 0, 0, 1e8f, 1e8f, 2e8f)); }},
+        // Infinite sides are counted as huge, not converted blindly.
+        {"infinite box", [&] { return GetRGBQuad(s, 0, Box(0, 0, kInf, kInf)); }},
+        {"infinite quad", [&] { return GetRGBQuad(s, 0, MakeQuad(0, 0, kInf, 0, 0, 1e30f, 3e38f, 3e38f)); }},
+        {"float-overflowing box", [&] { return GetRGBQuad(s, 0, Box(-3e38f, -3e38f, 3e38f, 3e38f)); }},
+    };
+    for (const auto& c : cases)
+    {
+        const CancelledCall result = CancelWhileRunning(cancel, c.call);
+        EXPECT_FALSE(result.endedBeforeTheCancel) << c.name << " gave up before the cancel, with "
+                                                  << ::testing::PrintToString(result.colour);
+        EXPECT_EQ(result.colour, cancelledColour) << c.name;
+        EXPECT_LT(result.seconds, 10.0) << c.name;
+    }
 }
 
 TEST_F(HostFunctionsAverage, ClearCancelFlagChangesNothing)
@@ -686,18 +766,41 @@ TEST_F(HostFunctionsUser, Function01ChoosesSlotOrEndsEarly)
     EXPECT_EQ(UserDefinedFunction01(state, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f), (Rgb{0, 0, 0}));
 }
 
-TEST_F(HostFunctionsUser, Function01OnAMissingSlotGivesMagenta)
+TEST_F(HostFunctionsUser, MissingChosenSlotGivesMagentaTheOtherMayBeMissing)
 {
-    UseConstantTable(0.2f);
-    HostContext noA = state;
-    noA.images[0] = BaseImageView{};
-    EXPECT_EQ(UserDefinedFunction01(noA, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f), kMissingImageColour);
-    UseConstantTable(0.5f);
-    HostContext noB = state;
-    noB.images[1] = BaseImageView{};
-    EXPECT_EQ(UserDefinedFunction01(noB, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f), kMissingImageColour);
-    // The slot not chosen may be missing.
-    EXPECT_EQ(UserDefinedFunction01(noA, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f), colourB);
+    // The table value picks the slot (see the tests above); only the slot
+    // picked has to be there.
+    using UserFunction = std::function<Rgb(const HostContext&)>;
+    const UserFunction function01 = [](const HostContext& c) {
+        return UserDefinedFunction01(c, 0.5f, 0.5f, 1.0f, 0.0f, 0.1f);
+    };
+    const UserFunction function02 = [](const HostContext& c) {
+        return UserDefinedFunction02(c, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f);
+    };
+    const struct
+    {
+        const char* name;
+        const UserFunction& function;
+        float tableValue;
+        int missingSlot;
+        Rgb expected;
+    } cases[] = {
+        {"01 reading A, A missing", function01, 0.2f, 0, kMissingImageColour},
+        {"01 reading B, B missing", function01, 0.5f, 1, kMissingImageColour},
+        {"01 reading B, A missing", function01, 0.5f, 0, colourB},
+        {"01 reading A, B missing", function01, 0.2f, 1, colourA},
+        {"02 reading A, A missing", function02, 0.3f, 0, kMissingImageColour},
+        {"02 reading B, B missing", function02, 0.8f, 1, kMissingImageColour},
+        {"02 reading B, A missing", function02, 0.8f, 0, colourB},
+        {"02 reading A, B missing", function02, 0.3f, 1, colourA},
+    };
+    for (const auto& c : cases)
+    {
+        UseConstantTable(c.tableValue);
+        HostContext missing = state;
+        missing.images[c.missingSlot] = BaseImageView{};
+        EXPECT_EQ(c.function(missing), c.expected) << c.name;
+    }
 }
 
 TEST_F(HostFunctionsUser, Function02EarlyAnswers)
@@ -721,17 +824,6 @@ TEST_F(HostFunctionsUser, Function02ChoosesSlot)
     // Cv at or above pi/4 always reads slot 1.
     UseConstantTable(0.8f);
     EXPECT_EQ(UserDefinedFunction02(state, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f), colourB);
-}
-
-TEST_F(HostFunctionsUser, Function02OnAMissingSlotGivesMagenta)
-{
-    HostContext noA = state;
-    noA.images[0] = BaseImageView{};
-    EXPECT_EQ(UserDefinedFunction02(noA, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f), kMissingImageColour);
-    UseConstantTable(0.8f);
-    HostContext noB = state;
-    noB.images[1] = BaseImageView{};
-    EXPECT_EQ(UserDefinedFunction02(noB, 0.5f, 0.5f, 1.0f, 0.0f, 0.25f, 0.0f), kMissingImageColour);
 }
 
 TEST_F(HostFunctionsUser, Function02GainBrightensUpToTheCap)
@@ -883,18 +975,6 @@ TEST_F(HostFunctionsLua, ArgumentsConvertLikeNumbers)
     }
 }
 
-TEST_F(HostFunctionsLua, PixelSetHoldsExactlyItsSevenFunctions)
-{
-    RegisterPixelHostFunctions(L, context);
-    EXPECT_EQ(Run("local n = 0 for _, f in pairs(C) do assert(type(f) == 'function') n = n + 1 end "
-                  "return n"),
-              (std::vector<double>{7.0}));
-    EXPECT_EQ(Run("return C.BytesToIntLE == nil and 1 or 0"), (std::vector<double>{1.0}));
-    EXPECT_EQ(Run("return GetRGB == nil and 1 or 0"), (std::vector<double>{1.0}));
-    EXPECT_TRUE(Run("return C.BytesToIntLE(1, 0, 0, 0)").empty());
-    EXPECT_NE(error.find("nil value"), std::string::npos) << error;
-}
-
 TEST_F(HostFunctionsLua, SerialSetDecodesBytes)
 {
     RegisterSerialHostFunctions(L, context);
@@ -929,15 +1009,45 @@ TEST_F(HostFunctionsLua, SerialSetDecodesBytes)
     }
 }
 
-TEST_F(HostFunctionsLua, SerialSetHoldsExactlyItsEightFunctions)
+TEST_F(HostFunctionsLua, EachSetHoldsExactlyItsFunctions)
 {
-    RegisterSerialHostFunctions(L, context);
-    EXPECT_EQ(Run("local n = 0 for _, f in pairs(C) do assert(type(f) == 'function') n = n + 1 end "
-                  "return n"),
-              (std::vector<double>{8.0}));
-    EXPECT_EQ(Run("return C.GetRGB == nil and 1 or 0"), (std::vector<double>{1.0}));
-    EXPECT_TRUE(Run("return C.GetRGB(0, 0, 0, 0)").empty());
-    EXPECT_NE(error.find("nil value"), std::string::npos) << error;
+    const struct
+    {
+        const char* name;
+        void (*registerSet)(lua_State*, const HostContext&);
+        const char* functions;  // sorted, space-separated
+        const char* callOfTheOtherSet;
+    } sets[] = {
+        {"pixel", RegisterPixelHostFunctions,
+         "GetRGB GetRGBNormal GetRGBQuad GetRGBQuadNormal GetTableValue UserDefinedFunction01 "
+         "UserDefinedFunction02",
+         "return C.BytesToIntLE(1, 0, 0, 0)"},
+        {"serial", RegisterSerialHostFunctions,
+         "BytesToDoubleBE BytesToDoubleLE BytesToFloatBE BytesToFloatLE BytesToIntBE BytesToIntLE "
+         "BytesToShortBE BytesToShortLE",
+         "return C.GetRGB(0, 0, 0, 0)"},
+    };
+    for (const auto& set : sets)
+    {
+        lua_close(L);
+        L = luaL_newstate();
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        set.registerSet(L, context);
+        lua_settop(L, 0);
+        ASSERT_EQ(luaL_dostring(L, "local names = {} "
+                                   "for name, f in pairs(C) do assert(type(f) == 'function') names[#names + 1] = name end "
+                                   "table.sort(names) return table.concat(names, ' ')"),
+                  LUA_OK)
+            << set.name << ": " << LuaErrorMessage(L);
+        EXPECT_STREQ(lua_tostring(L, -1), set.functions) << set.name;
+        lua_settop(L, 0);
+        // Nothing leaks into the globals, and the other set is not there.
+        EXPECT_EQ(Run("return GetRGB == nil and BytesToIntLE == nil and 1 or 0"), (std::vector<double>{1.0}))
+            << set.name;
+        EXPECT_TRUE(Run(set.callOfTheOtherSet).empty()) << set.name;
+        EXPECT_NE(error.find("nil value"), std::string::npos) << set.name << ": " << error;
+    }
 }
 
 TEST_F(HostFunctionsLua, CancelRaisesAfterTheCall)
@@ -949,11 +1059,14 @@ TEST_F(HostFunctionsLua, CancelRaisesAfterTheCall)
     cancel = true;
     EXPECT_TRUE(Run("return C.GetRGB(0, 0, 0, 0)").empty());
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
-    // A huge region gives up early instead of running for ages.
+    // A huge region gives up early instead of running for ages (a loop that
+    // ignores the flag runs for days; the bound only catches that).
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Run("return C.GetRGBQuad(0, 0,0, 1e9,0, 0,1e9, 1e9,1e9)").empty());
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
     EXPECT_TRUE(Run("return C.GetRGBQuadNormal(0, 0,0, 1e9,0, 0,1e9, 2e9,1e9)").empty());
     EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }
 
 TEST_F(HostFunctionsLua, EachInterpreterReadsTheContextItWasGiven)

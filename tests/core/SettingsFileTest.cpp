@@ -14,7 +14,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace
@@ -306,19 +309,80 @@ TEST_F(SettingsFileTest, ReadOnlyFolderKeepsTheOldFile)
     WriteBytes(target, someFile);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
                                 | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    // Permissions do not stop a privileged user; then the save simply works.
     const fs::path probe = folder / "probe";
     const bool writable = std::ofstream(probe).is_open();
     std::error_code ignored;
     fs::remove(probe, ignored);
+    if (writable)
+    {
+        fs::permissions(folder, fs::perms::owner_all);
+        GTEST_SKIP() << "folder permissions do not stop this user (root); a failed write is covered by "
+                        "FailedWriteKeepsTheOldFile and UnwritablePlacesFailWithoutDamage";
+    }
 
     RememberedPaths main;
-    const bool saved = SaveSettingsFile(FromPath(target), main.section);
-    EXPECT_EQ(saved, writable);
-    EXPECT_EQ(ReadBytes(target), writable ? noneFile : someFile);
+    EXPECT_FALSE(SaveSettingsFile(FromPath(target), main.section));
+    EXPECT_EQ(ReadBytes(target), someFile);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"TintlatheConfigure.txt"});
     fs::permissions(folder, fs::perms::owner_all);
 }
+
+#ifndef _WIN32
+namespace
+{
+
+// Lowers the file size limit of the process for as long as it lives; the
+// limit holds for root as well. Writing past it fails instead of raising
+// SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        active = getrlimit(RLIMIT_FSIZE, &previous) == 0;
+        rlimit lowered = previous;
+        lowered.rlim_cur = bytes;
+        active = active && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (active)
+            setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active = false;
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile)
+{
+    WriteBytes(file, someFile);
+    RememberedPaths main;
+    bool saved = true;
+    {
+        // The new text is created beside the old file but cannot be written in full.
+        ASSERT_GT(noneFile.size(), 8u);
+        FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active);
+        saved = SaveSettingsFile(FromPath(file), main.section);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(file), someFile);
+    EXPECT_EQ(FolderEntries(dir.path), std::vector<std::string>{"TintlatheConfigure.txt"});
+    // With the limit gone the same save works.
+    EXPECT_TRUE(SaveSettingsFile(FromPath(file), main.section));
+    EXPECT_EQ(ReadBytes(file), noneFile);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(SettingsFileTest, NewFileGetsNormalPermissions)

@@ -392,22 +392,18 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     ASSERT_EQ(edit->GetMenuItemCount(), 7u);
     EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), ID_SEARCH);
     EXPECT_TRUE(edit->FindItemByPosition(1)->IsSeparator());
+    // The keys are pressed for real below and in tests/gui/real-input-test.sh.
     const struct
     {
         size_t position;
         int id;
         const char* label;
-        const char* accelerator;
-    } items[] = {{2, wxID_UNDO, "Undo", "Ctrl+Z"}, {3, wxID_REDO, "Redo", "Ctrl+Y"},
-                 {5, ID_MENU_GENERATE, "Generate", "F5"}};
+    } items[] = {{2, wxID_UNDO, "Undo"}, {3, wxID_REDO, "Redo"}, {5, ID_MENU_GENERATE, "Generate"}};
     for (const auto& item : items)
     {
         wxMenuItem* menuItem = edit->FindItemByPosition(item.position);
         EXPECT_EQ(menuItem->GetId(), item.id);
         EXPECT_EQ(menuItem->GetItemLabelText(), item.label);
-        std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
-        ASSERT_TRUE(accel);
-        EXPECT_EQ(accel->ToString(), item.accelerator);
     }
     EXPECT_TRUE(edit->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(edit->FindItemByPosition(6)->GetId(), ID_MENU_AUTO_REFRESH);

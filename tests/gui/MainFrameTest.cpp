@@ -134,23 +134,7 @@ TEST_F(MainFrameFixture, MenuItemsRunTheScriptCommands)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const struct
-    {
-        int menu;
-        const char* accelerator;
-    } items[] = {{ID_MENU_NEW_SCRIPT, "Ctrl+N"},
-                 {ID_MENU_OPEN_SCRIPT, "Ctrl+O"},
-                 {ID_MENU_SAVE_SCRIPT, "Ctrl+S"},
-                 {ID_MENU_SAVE_SCRIPT_AS, "Alt+Ctrl+S"},
-                 {ID_SEARCH, "Ctrl+F"}};
-    for (const auto& item : items)
-    {
-        wxMenuItem* menuItem = frame->GetMenuBar()->FindItem(item.menu);
-        ASSERT_NE(menuItem, nullptr);
-        std::unique_ptr<wxAcceleratorEntry> accel(menuItem->GetAccel());
-        ASSERT_TRUE(accel);
-        EXPECT_EQ(accel->ToString(), item.accelerator);
-    }
+    // The commands; their keys are pressed for real in tests/gui/real-input-test.sh.
     auto menu = [this](int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
@@ -260,29 +244,6 @@ TEST_F(MainFrameFixture, SettingsFileIsReadAtStartUp)
     EXPECT_EQ(frame->remembered.baseImage.value, "None");
 }
 
-TEST_F(MainFrameFixture, LinkedSizesFollowEachOther)
-{
-    Start();
-    LeftPanel_cls* left = frame->leftPanel;
-    auto change = [&](int id, int value) {
-        wxSpinCtrlEX* spin = id == ID_WIDTH_SPIN ? left->widthSpin : left->heightSpin;
-        spin->SetValue(value);
-        wxSpinEvent event(wxEVT_SPINCTRL, id);
-        event.SetPosition(value);
-        event.SetEventObject(spin);
-        spin->ProcessWindowEvent(event);  // propagates to the main window
-    };
-    change(ID_HEIGHT_SPIN, 300);
-    EXPECT_EQ(left->GetImageWidth(), 300);
-    left->linkButton->toggled = false;
-    change(ID_WIDTH_SPIN, 500);
-    EXPECT_EQ(left->GetImageHeight(), 300);
-    left->linkButton->toggled = true;  // switching on does not equalise
-    EXPECT_EQ(left->GetImageWidth(), 500);
-    change(ID_WIDTH_SPIN, 640);
-    EXPECT_EQ(left->GetImageHeight(), 640);
-}
-
 TEST_F(MainFrameFixture, ScriptErrorsGoToTheMessageBox)
 {
     Start();
@@ -370,10 +331,7 @@ TEST_F(MainFrameFixture, AboutShowsTheWholePage)
     Start();
     wxSize pageSize;
     wxString title;
-    auto* help = frame->GetMenuBar()->FindItem(wxID_ABOUT);
-    ASSERT_NE(help, nullptr);
-    std::unique_ptr<wxAcceleratorEntry> accel(help->GetAccel());
-    EXPECT_EQ(accel->ToString(), "F1");
+    // F1 is pressed for real in tests/gui/real-input-test.sh.
     wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(about), ExpectAbout(&pageSize, &title));
     EXPECT_EQ(title, "About");
@@ -412,6 +370,23 @@ TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
     EXPECT_GT(frame->splitter->GetSize().y, splitterHeight);  // the space goes back
 }
 
+namespace
+{
+
+// Through the toggle's click handler, as a click reaches it; a real click is
+// tested in tests/gui/real-input-test.sh.
+void SetLinked(wxBitmapToggleButtonEX* link, bool linked)
+{
+    if (link->toggled == linked)
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, link->GetId());
+    click.SetEventObject(link);
+    link->ProcessWindowEvent(click);
+    ASSERT_EQ(link->toggled, linked);
+}
+
+}  // namespace
+
 TEST_F(MainFrameFixture, TypedSizeIsTakenOverWithItsLinkedTwinBeforeGenerating)
 {
     Start();
@@ -441,7 +416,7 @@ TEST_F(MainFrameFixture, TypedSizeIsTakenOverWithItsLinkedTwinBeforeGenerating)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << (c.width ? c.width : "-") << " / " << (c.height ? c.height : "-"));
-        left->linkButton->toggled = c.linked;
+        SetLinked(left->linkButton, c.linked);
         if (c.width)
             type(left->widthSpin, c.width);
         if (c.height)

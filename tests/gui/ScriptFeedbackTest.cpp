@@ -127,13 +127,10 @@ TEST_F(ScriptFeedback, RuntimeErrorNamesTheLineAndTheFailingPixel)
     EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
 }
 
-TEST_F(ScriptFeedback, F5GeneratesLikeTheRefreshTool)
+// F5 itself, pressed from every place the focus can be, is tested with real
+// key presses (tests/gui/real-input-test.sh); here the command it runs.
+TEST_F(ScriptFeedback, GenerateCommandRunsTheRefreshTool)
 {
-    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_GENERATE);
-    ASSERT_NE(item, nullptr);
-    std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-    ASSERT_TRUE(accel);
-    EXPECT_EQ(accel->ToString(), "F5");
     int refreshClicks = 0;
     frame->Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [&](wxRibbonToolBarEvent& e) {
         refreshClicks += e.GetId() == ID_TOOL_REFRESH ? 1 : 0;
@@ -174,7 +171,13 @@ TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
 
 TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges)
 {
-    frame->autoRefresh = true;
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_AUTO_REFRESH);
+    ASSERT_NE(item, nullptr);
+    item->Check(true);
+    wxCommandEvent toggle(wxEVT_MENU, ID_MENU_AUTO_REFRESH);
+    toggle.SetInt(1);
+    frame->ProcessWindowEvent(toggle);
+    ASSERT_TRUE(frame->autoRefresh);
     frame->autoRefreshTimeLimitMs = 200;
     const wxImage* before = frame->currentImage.get();
     frame->leftPanel->SetScriptText("while true do end");

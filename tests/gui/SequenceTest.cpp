@@ -129,22 +129,49 @@ TEST_F(Sequences, UncheckingStopsAfterTheFrameInProgress)
     EXPECT_EQ(Files().size(), static_cast<size_t>(ParseIndex(index)));
 }
 
-TEST_F(Sequences, NumberedBaseImagesFollowTheIndex)
+TEST_F(Sequences, NumberedInputsFollowTheIndex)
 {
+    // Each input names the file of index 0; index 1 has a file of its own
+    // for one input and none for the other.
     for (int index : {0, 2})
         ASSERT_TRUE(PatternImage(4, 4, index * 50).SaveFile(output.File(wxString::Format("in%04d.png", index)),
                                                             wxBITMAP_TYPE_PNG));
-    frame->baseImagePanel->pathText[0]->SetValue(output.File("in0000.png"));
-    frame->leftPanel->SetScriptText("return C.GetRGB(0, 0, 0, 0)");
-    frame->topPanel->maxText->SetValue("3");
-    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
-    ASSERT_TRUE(RunSequence());
-    const int expectedBlue[] = {0, 255, 100};  // index 1 has no file: magenta
-    for (int index = 0; index < 3; ++index)
+    WriteBytes(output.File("t0000.txt").ToStdString(), "0 10\n1 10\n");
+    WriteBytes(output.File("t0001.txt").ToStdString(), "0 20\n1 20\n");
+    struct Case
     {
-        wxImage written(output.File(wxString::Format("out%04d.png", index)));
-        ASSERT_TRUE(written.IsOk());
-        EXPECT_EQ(written.GetBlue(0, 0), expectedBlue[index]) << index;
+        const char* name;
+        wxTextCtrl* field;
+        const char* firstFile;
+        const char* script;
+        unsigned char (wxImage::*channel)(int, int) const;
+        int expected[3];
+    };
+    const Case cases[] = {
+        // Index 1 has no image: magenta.
+        {"base image", frame->baseImagePanel->pathText[0], "in0000.png", "return C.GetRGB(0, 0, 0, 0)",
+         &wxImage::GetBlue, {0, 255, 100}},
+        // Index 2 has no table: it reads as 0.
+        {"table", frame->tablePanel->tableText, "t0000.txt", "return C.GetTableValue(0.5), 0, 0",
+         &wxImage::GetRed, {10, 20, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString before = c.field->GetValue();
+        c.field->SetValue(output.File(c.firstFile));
+        frame->leftPanel->SetScriptText(c.script);
+        frame->topPanel->maxText->SetValue("3");
+        const wxString prefix = wxString(c.name).BeforeFirst(' ');
+        frame->topPanel->outputText->SetValue(output.File(prefix + "0000.png"));
+        ASSERT_TRUE(RunSequence());
+        for (int index = 0; index < 3; ++index)
+        {
+            wxImage written(output.File(prefix + wxString::Format("%04d.png", index)));
+            ASSERT_TRUE(written.IsOk()) << index;
+            EXPECT_EQ((written.*c.channel)(0, 0), c.expected[index]) << index;
+        }
+        c.field->SetValue(before);
     }
 }
 
@@ -225,24 +252,6 @@ TEST_F(Sequences, EscapeStopsARunningSequence)
     EXPECT_EQ(Files(), Strings({"esc0000.png"}));
     EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
     Pump(600);  // let the key go up again
-}
-
-TEST_F(Sequences, NumberedTablesFollowTheIndex)
-{
-    WriteBytes(output.File("t0000.txt").ToStdString(), "0 10\n1 10\n");
-    WriteBytes(output.File("t0001.txt").ToStdString(), "0 20\n1 20\n");
-    frame->tablePanel->tableText->SetValue(output.File("t0000.txt"));
-    frame->leftPanel->SetScriptText("return C.GetTableValue(0.5), 0, 0");
-    frame->topPanel->maxText->SetValue("3");
-    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
-    ASSERT_TRUE(RunSequence());
-    const int expectedRed[] = {10, 20, 0};  // index 2 has no table: it reads as 0
-    for (int index = 0; index < 3; ++index)
-    {
-        wxImage written(output.File(wxString::Format("out%04d.png", index)));
-        ASSERT_TRUE(written.IsOk());
-        EXPECT_EQ(written.GetRed(0, 0), expectedRed[index]) << index;
-    }
 }
 
 TEST_F(Sequences, OutputFolderRemovedMidwayStopsTheSequence)

@@ -1,6 +1,6 @@
 // A long sequence in the window while the user keeps clicking the preview and
 // changing its zoom: every frame is written and right, the toggle ends up
-// off, and resident memory grows no more than the image cache may hold.
+// off, and once the image cache is full resident memory stays where it is.
 
 #include "imageio/ImageTestUtil.h"
 #include "MainFrameFixture.h"
@@ -39,12 +39,17 @@ namespace
 {
 
 constexpr int kFrames = 200;
-constexpr int kSize = 64;
-// Base images larger than the frames, so that the cache's share of memory
-// stands well above what painting and the toolkit move about.
+// Frames large enough that keeping one per frame shows above what painting
+// and the toolkit move about.
+constexpr int kSize = 256;
 constexpr int kBaseSize = 256;
-// Memory is first measured once this many frames are done.
+// Clicks are checked from the start of the run to its end, within this many frames.
 constexpr int kWarmFrames = 20;
+// Frame k reads base images k and k + 1, so the cache is full after frame
+// kSlots - 1; memory is first measured a few frames later, so that what the
+// cache holds is in the baseline and any growth after it is a leak.
+constexpr int kCacheFullFrames = ImageCache::kSlots + 4;
+static_assert(kFrames - kCacheFullFrames >= 50, "too few frames after the cache is full to see a leak");
 
 const char* const kScript =
     "local r, g, b = C.GetRGB(0, x * 4, y * 4, 0)\n"
@@ -138,7 +143,7 @@ protected:
 TEST_F(Soak, LongSequenceWhileClickingThePreview)
 {
     Toggle(ID_TOOL_SEQUENCE, true);
-    uint64_t residentWarm = 0;
+    uint64_t residentFull = 0;
     int interactions = 0;
     int32_t firstRoundAt = -1;
     int32_t lastRoundAt = -1;
@@ -151,8 +156,8 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
         wxTheApp->Yield(true);
         wxMilliSleep(2);
         const int32_t index = frame->topPanel->GetCurrentIndex();
-        if (residentWarm == 0 && index >= kWarmFrames)
-            residentWarm = ResidentMemoryBytes();
+        if (residentFull == 0 && index >= kCacheFullFrames)
+            residentFull = ResidentMemoryBytes();
         // Every few frames while the sequence runs.
         if (!frame->sequence.IsActive() || index / 4 == lastRound)
             continue;
@@ -193,20 +198,20 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
         EXPECT_EQ(0, std::memcmp(image.GetData(), expected.pixels.data.get(), kSize * kSize * 3)) << "frame " << index;
     }
 
-    const uint64_t bound = uint64_t(ImageCache::kSlots) * kBaseSize * kBaseSize * 3;
+    // One frame kept per frame after the baseline would grow memory by
+    // this much; half of it is allowed for what the toolkit moves about.
+    const uint64_t frameBytes = uint64_t(kSize) * kSize * 3;
+    const uint64_t allowance = (kFrames - kCacheFullFrames) * frameBytes / 2;
     const double mib = 1024.0 * 1024.0;
-    std::printf("soak: %d frames, %d rounds of clicks and zoom changes; resident after frame %d: %.1f MiB, "
-                "at the end: %.1f MiB; growth %.1f MiB, bound %.1f MiB\n",
-                kFrames, interactions, kWarmFrames, residentWarm / mib, residentEnd / mib,
-                (double(residentEnd) - double(residentWarm)) / mib, bound / mib);
+    std::printf("soak: %d frames, %d rounds of clicks and zoom changes; resident after frame %d (cache full): "
+                "%.1f MiB, at the end: %.1f MiB; growth %.2f MiB, allowed %.2f MiB\n",
+                kFrames, interactions, kCacheFullFrames, residentFull / mib, residentEnd / mib,
+                (double(residentEnd) - double(residentFull)) / mib, allowance / mib);
 #ifdef TINTLATHE_SANITIZED
     std::printf("soak: memory not checked under a sanitizer\n");
 #else
-    if (residentWarm == 0 || residentEnd == 0)
-    {
-        std::printf("soak: resident memory cannot be told on this system\n");
-        return;
-    }
-    EXPECT_LE(residentEnd, residentWarm + bound);
+    ASSERT_NE(residentFull, 0u) << "resident memory cannot be measured on this system";
+    ASSERT_NE(residentEnd, 0u) << "resident memory cannot be measured on this system";
+    EXPECT_LE(residentEnd, residentFull + allowance);
 #endif
 }

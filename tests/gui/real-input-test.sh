@@ -37,6 +37,8 @@ SCRIPT
   shift 2
   rc=0
   REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${REAL_INPUT_TRACE:+-x} "$0" "$@" || rc=$?
+  . "$here/gtk-criticals.sh"
+  check_gtk_criticals "$work/app.log" || rc=1
   if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
     keep="${TMPDIR:-/tmp}/real-input-failure-$$.png"
     cp "$work/shot.png" "$keep"
@@ -236,7 +238,9 @@ quit_from() {
   focus_place "$1"
   press ctrl+q
   wait_for '! kill -0 $app 2>/dev/null' 100 || fail "Ctrl+Q from $1 did not end the program"
-  wait "$app" || true
+  local status=0
+  wait "$app" || status=$?
+  [ $status -eq 0 ] || fail "after Ctrl+Q from $1 the program ended with status $status"
   [ -f "$WORK/bin/TintlatheConfigure.txt" ] || fail "Ctrl+Q from $1 wrote no settings file"
 }
 
@@ -340,8 +344,10 @@ toggle)
   focus_place widthSpin
   xdotool key End BackSpace 8 Tab
   [ "$(generate)" == "258 256 0" ] || fail "the link was on after Space and Return: $(tail -n 1 "$LOG")"
-  # Click it on again: linked, the height follows.
+  # Click it on again: switching on leaves both sizes as they are...
   click_place linkToggle
+  [ "$(generate)" == "258 256 0" ] || fail "switching the link on changed the sizes: $(tail -n 1 "$LOG")"
+  # ...and from then on the width follows the height.
   focus_place heightSpin
   xdotool key End BackSpace 0 Tab
   [ "$(generate)" == "250 250 0" ] || fail "the link did not come back on: $(tail -n 1 "$LOG")"

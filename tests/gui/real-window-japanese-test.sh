@@ -39,11 +39,11 @@ wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$wid"
+# A key pressed while the first image is still being made must not be lost:
+# F1 is pressed once.
 xdotool key F1
 title=""
 for i in $(seq 1 100); do
-  # A key pressed while the first image is still being made may be lost.
-  [ "$i" -eq 50 ] && xdotool key F1
   for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
     [ "$w" = "$wid" ] && continue
     name=$(xdotool getwindowname "$w" 2>/dev/null || true)
@@ -52,14 +52,20 @@ for i in $(seq 1 100); do
   [ -n "$title" ] && break
   sleep 0.1
 done
-kill $app 2>/dev/null
-wait $app 2>/dev/null
+kill -0 $app 2>/dev/null || { echo "the program ended before the test did"; cat "$WORK/app.log"; exit 1; }
+kill $app
+status=0
+wait $app 2>/dev/null || status=$?
+[ $status -eq 143 ] || [ $status -eq 0 ] || { echo "the program ended with status $status"; cat "$WORK/app.log"; exit 1; }
 echo "about dialog title: '$title'"
 [ "$title" = "$EXPECTED" ] || { echo "expected '$EXPECTED'"; cat "$WORK/app.log"; exit 1; }
 STEPS
 
+. "$here/gtk-criticals.sh"
 echo "with the build's catalogue:"
 WORK="$work" ROOT="$work/root" BIN="$program" EXPECTED="バージョン情報" "$here/with-xvfb.sh" bash "$work/steps.sh"
+check_gtk_criticals "$work/app.log"
 echo "without a catalogue:"
 WORK="$work" ROOT="$work/root" BIN="$work/bare/tintlathe" EXPECTED="About" "$here/with-xvfb.sh" bash "$work/steps.sh"
+check_gtk_criticals "$work/app.log"
 echo "real window Japanese test passed"

@@ -52,10 +52,17 @@ for i in $(seq 1 100); do
 done
 sleep 0.5   # the save thread may still be writing
 import -window root "$WORK/shot.png"
+# The program must still be running: a crash before this point fails.
+kill -0 $app 2>/dev/null || { echo "the program ended before the test did"; cat "$WORK/app.log"; exit 1; }
 kill $app
-wait $app 2>/dev/null || true
+status=0
+wait $app 2>/dev/null || status=$?
+# 143 is the TERM sent above.
+[ $status -eq 143 ] || [ $status -eq 0 ] || { echo "the program ended with status $status"; cat "$WORK/app.log"; exit 1; }
 STEPS
 WORK="$work" ROOT="$work/root" PROGRAM="$program" "$here/with-xvfb.sh" bash "$work/steps.sh"
+. "$here/gtk-criticals.sh"
+check_gtk_criticals "$work/app.log"
 
 saved="$work/root/typed-size.png"
 [ -s "$saved" ] || { echo "no image was saved"; cat "$work/app.log"; exit 1; }

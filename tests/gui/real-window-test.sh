@@ -22,15 +22,25 @@ cd "$ROOT"
 app=$!
 wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
 [ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
-sleep 2   # the first image is generated once the event loop runs
-import -window root "$WORK/shot.png"
+# The first image is generated once the event loop runs; on a busy machine
+# that takes a while.
+for _ in $(seq 1 40); do
+  sleep 0.5
+  import -window root "$WORK/shot.png"
+  colours=$(convert "$WORK/shot.png" -crop 500x400+400+150 +repage -unique-colors -format "%w" info:)
+  [ "$colours" -gt 200 ] && break
+done
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
 for _ in $(seq 1 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 if kill -0 $app 2>/dev/null; then echo "program did not quit"; kill $app; exit 1; fi
-wait $app
+status=0
+wait $app || status=$?
+[ $status -eq 0 ] || { echo "the program ended with status $status after Ctrl+Q"; cat "$WORK/app.log"; exit 1; }
 STEPS
 WORK="$work" ROOT="$work/root" BIN="$work/bin/tintlathe" "$here/with-xvfb.sh" bash "$work/steps.sh"
+. "$here/gtk-criticals.sh"
+check_gtk_criticals "$work/app.log"
 
 # The preview area (right of the 320-pixel left pane, below the ribbon) must
 # show many colours, not a flat background.

@@ -17,10 +17,28 @@ data_home=$(mktemp -d)
 export XDG_DATA_HOME="$data_home"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-"$@"
+# The command's standard error is kept to look for critical warnings; it is
+# passed on afterwards.
+errors=$(mktemp)
+"$@" 2>"$errors"
 rc=$?
+cat "$errors" >&2
 kill "$xpid" 2>/dev/null
 wait "$xpid" 2>/dev/null
 rm -f "$dispfile"
 rm -rf "$data_home"
+. "$(dirname "$0")/gtk-criticals.sh"
+# In-process tests answer file dialogs without showing them (wxTEST_DIALOG):
+# GTK's chooser, destroyed before it has read its folder, runs its folder
+# callback on its disposed views. A shown chooser (the real program, checked
+# apart from this) never gets there, and there is no way to wait for the
+# chooser from outside it.
+gtk_criticals_allowed=(
+  "Gtk-CRITICAL \\*\\*: [0-9:.]+: gtk_tree_(view|selection)_[a-z_]+: assertion 'GTK_IS_TREE_(VIEW \\(tree_view\\)|SELECTION \\(selection\\))' failed"
+)
+if ! check_gtk_criticals "$errors" && [ $rc -eq 0 ]; then
+  echo "with-xvfb.sh: failed on the critical warnings above" >&2
+  rc=1
+fi
+rm -f "$errors"
 exit $rc

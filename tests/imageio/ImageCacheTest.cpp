@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 TEST(ImageCache, NoneAndEmptyAndMissingGiveNoImage)
@@ -45,20 +46,28 @@ TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
     {
         const char* name;
         wxBitmapType type;
+        bool lossless;
     } files[] = {
-        {"p.png", wxBITMAP_TYPE_PNG},
-        {"j.jpg", wxBITMAP_TYPE_JPEG},
-        {"b.bmp", wxBITMAP_TYPE_BMP},
-        {"t.tif", wxBITMAP_TYPE_TIFF},
-        {"png-named.dat", wxBITMAP_TYPE_PNG},
+        {"p.png", wxBITMAP_TYPE_PNG, true},
+        {"j.jpg", wxBITMAP_TYPE_JPEG, false},
+        {"b.bmp", wxBITMAP_TYPE_BMP, true},
+        {"t.tif", wxBITMAP_TYPE_TIFF, true},
+        {"png-named.dat", wxBITMAP_TYPE_PNG, true},
     };
     ImageCache cache;
+    int seed = 3;
     for (const auto& f : files)
     {
-        ASSERT_TRUE(PatternImage(8, 8, 3).SaveFile(folder.File(f.name), f.type)) << f.name;
+        // Not square and a different picture each, so a swapped axis or a
+        // file served from the wrong slot shows.
+        const wxImage written = PatternImage(9, 7, seed++);
+        ASSERT_TRUE(written.SaveFile(folder.File(f.name), f.type)) << f.name;
         wxImage* image = cache.Load(folder.File(f.name));
         ASSERT_NE(image, nullptr) << f.name;
-        EXPECT_EQ(image->GetHeight(), 8) << f.name;
+        ASSERT_EQ(image->GetWidth(), 9) << f.name;
+        ASSERT_EQ(image->GetHeight(), 7) << f.name;
+        if (f.lossless)
+            EXPECT_EQ(0, std::memcmp(image->GetData(), written.GetData(), 9 * 7 * 3)) << f.name;
     }
 }
 
