@@ -67,7 +67,9 @@ TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
         ASSERT_EQ(image->GetWidth(), 9) << f.name;
         ASSERT_EQ(image->GetHeight(), 7) << f.name;
         if (f.lossless)
+        {
             EXPECT_EQ(0, std::memcmp(image->GetData(), written.GetData(), 9 * 7 * 3)) << f.name;
+        }
     }
 }
 
