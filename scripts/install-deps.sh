@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev locales
           xvfb xauth xdotool imagemagick python3 time
+          libx11-dev  # who holds the keyboard focus, asked of the X server
           x11-utils  # xmessage: another program to hold the focus in window tests
           gettext  # msgfmt compiles the message catalogues; xgettext/msgmerge for po/
           parallel  # the render-farm recipe test

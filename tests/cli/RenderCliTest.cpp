@@ -319,8 +319,14 @@ TEST_F(RenderCli, TimeLimitAndInterruptCancelWithoutWriting)
     EXPECT_EQ(outcome.status, 3);
     EXPECT_NE(outcome.errors.find("cancelled: the frame at index 0 ran longer than 0.3 s"), std::string::npos)
         << outcome.errors;
-    outcome = Run(std::string("loop.txt -o c.png") + NoInputs(), "timeout --preserve-status -s INT 0.5 ");
+    // The interrupt comes once the script runs: a loaded machine may take
+    // longer than any fixed delay to get there.
+    Write("marked.txt", "io.open('running', 'w'):close()\nwhile true do end\n");
+    outcome = Shell("'" TINTLATHE_RENDER "' marked.txt -o c.png" + std::string(NoInputs()) + " </dev/null & pid=$!; "
+                    "for i in $(seq 600); do [ -e running ] && break; sleep 0.05; done; kill -INT $pid; wait $pid");
     EXPECT_EQ(outcome.status, 3);
+    wxRemoveFile(folder.File("running"));
+    wxRemoveFile(folder.File("marked.txt"));
     EXPECT_NE(outcome.errors.find("cancelled at index 0"), std::string::npos) << outcome.errors;
     // A sequence keeps the frames finished before the cancel.
     Write("slow.txt", "if seqIndex == 2 then while true do end end\nreturn 1, 1, 1\n");

@@ -57,6 +57,8 @@ other=""
 
 fail() {
   echo "FAIL: $*"
+  echo "--- the program's output:"
+  cat "$WORK/app.log" 2>/dev/null || true
   import -window root "$WORK/shot.png" 2>/dev/null || true
   [ -z "$other" ] || kill "$other" 2>/dev/null || true
   kill "$app" 2>/dev/null || true
@@ -126,6 +128,7 @@ escape)
   [ -n "$owid" ] || fail "xmessage did not appear"
   xdotool mousemove 560 300
   xdotool windowfocus --sync "$owid"
+  [ "$(xdotool getwindowfocus)" == "$owid" ] || fail "xmessage did not take the focus"
   for _ in 1 2 3; do
     tap Escape
     sleep 0.4

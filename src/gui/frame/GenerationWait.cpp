@@ -1,6 +1,7 @@
 #include "gui/frame/GenerationWait.h"
 
 #include "core/sequence/SequenceProgress.h"
+#include "gui/app/DesktopFocus.h"
 
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -26,7 +27,7 @@ void GenerationWait::Poll()
 {
     if (!wxGetKeyState(WXK_ESCAPE))
         escapeArmed = true;
-    else if (escapeArmed && window.IsActive())
+    else if (escapeArmed && KeyboardFocusIsOurs(window))
         cancel.store(true);
 
     const long now = watch.Time();
@@ -46,7 +47,7 @@ void GenerationWait::Poll()
     {
         lastRepaint = now;
         // Paint, size and focus only: input stays queued for afterwards, and
-        // the focus changes keep IsActive true to the screen.
+        // the window stays drawn while it waits.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
             loop->YieldFor(wxEVT_CATEGORY_UI);
     }
