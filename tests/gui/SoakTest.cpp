@@ -182,7 +182,10 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
     EXPECT_EQ(frame->previewPanel->bitmapView->zoom, ZoomFromText(lastZoom));
     EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
     EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+    // The run's closing line stays below the final image, and nothing else is there.
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+              wxString::Format("Sequence finished: %d frames written, \"%s\" to \"%s\".\n", kFrames,
+                               output.File("out0000.png"), output.File(wxString::Format("out%04d.png", kFrames - 1))));
 
     wxArrayString written;
     wxDir::GetAllFiles(output.Path(), &written, wxEmptyString, wxDIR_FILES);
