@@ -53,9 +53,12 @@ failed=0
 summary=()
 for target in "${targets[@]}"; do
   name=${target#fuzz_}
+  # Decoded images run to tens of MiB each; under ASan the freed ones stay
+  # mapped for a while, so resident memory grows far past the live heap
+  # (about 25 MiB when a 5 s run once crossed 2 GiB).
   case $name in
-    image_cache) max_len=65536 ;;
-    *) max_len=4096 ;;
+    image_cache) max_len=65536 rss_limit=4096 ;;
+    *) max_len=4096 rss_limit=2048 ;;
   esac
   rm -rf "${work:?}/$name"
   mkdir -p "$work/$name"
@@ -63,9 +66,11 @@ for target in "${targets[@]}"; do
   log=$work/$name.log
   echo "== $target: ${seconds}s"
   set +e
-  "$build/fuzz/$target" "$work/$name" \
+  # A fuzzer that hangs while reporting (the leak check's stop-the-world
+  # once hung after an out-of-memory report) must not hold up the run.
+  timeout -k 10 $((seconds + 120)) "$build/fuzz/$target" "$work/$name" \
     -max_total_time="$seconds" -max_len="$max_len" \
-    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -rss_limit_mb="$rss_limit" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$findings/$name-" >"$log" 2>&1
   status=$?
   set -e
