@@ -2,7 +2,8 @@
 // interpreter each, and per pixel a global lookup, eight pushes, a protected
 // call and three conversions. Whatever the engine adds (cancel checks, host
 // context, numbering) shows as the ratio. Runs alternate A B A B and the
-// ratios are taken pair by pair.
+// ratios are taken pair by pair. The CPU column compares processor time
+// (std::clock), which other load on the machine disturbs less than wall time.
 // Usage: protocol_bench [pairs]
 
 #include "core/engine/ScriptEngine.h"
@@ -17,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -110,7 +112,8 @@ int main(int argc, char** argv)
         {"gradient", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b"},
         {"heavy", "return 127.5+127.5*math.sin(nx*20+ny*13), 127.5+127.5*math.cos(nx*ny*30), (nx*255*ny)%256"},
     };
-    std::printf("%-9s %9s %12s %12s %14s\n", "script", "size", "engine ms", "harness ms", "harness/engine");
+    std::printf("%-9s %9s %12s %12s %14s %8s\n", "script", "size", "engine ms", "harness ms", "harness/engine",
+                "CPU");
     for (const auto& c : cases)
     {
         for (const int32_t side : {1024, 2048})
@@ -119,17 +122,22 @@ int main(int argc, char** argv)
             request.scriptText = c.body;
             request.width = side;
             request.height = side;
-            std::vector<double> engineMs, harnessMs, ratios;
+            std::vector<double> engineMs, harnessMs, ratios, cpuRatios;
             std::vector<unsigned char> harnessPixels;
             bool same = true;
             for (int i = 0; i < pairs; ++i)
             {
                 auto start = Clock::now();
+                std::clock_t cpuStart = std::clock();
                 RenderResult result = RenderScript(request);
                 const double a = Milliseconds(Clock::now() - start);
+                const double cpuA = static_cast<double>(std::clock() - cpuStart);
                 start = Clock::now();
+                cpuStart = std::clock();
                 const bool ok = RunHarness(c.body, side, harnessPixels);
                 const double b = Milliseconds(Clock::now() - start);
+                const double cpuB = static_cast<double>(std::clock() - cpuStart);
+                cpuRatios.push_back(cpuB / cpuA);
                 // Both must have made the same picture, or the ratio means nothing.
                 same = same && ok && result.messageText.empty() && result.pixels.data &&
                        std::equal(harnessPixels.begin(), harnessPixels.end(), result.pixels.data.get());
@@ -137,8 +145,8 @@ int main(int argc, char** argv)
                 harnessMs.push_back(b);
                 ratios.push_back(b / a);
             }
-            std::printf("%-9s %4dx%-4d %12.1f %12.1f %14.3f%s\n", c.name, side, side, Median(engineMs),
-                        Median(harnessMs), Median(ratios), same ? "" : "  (images differ!)");
+            std::printf("%-9s %4dx%-4d %12.1f %12.1f %14.3f %8.3f%s\n", c.name, side, side, Median(engineMs),
+                        Median(harnessMs), Median(ratios), Median(cpuRatios), same ? "" : "  (images differ!)");
         }
     }
     std::printf("harness/engine above 1 means the engine is faster than the bare protocol.\n");

@@ -3,8 +3,15 @@
 
 // Truncates toward zero to a signed 64-bit integer and keeps the low 8 bits,
 // without clamping (256 -> 0, -1 -> 255, 255.9 -> 255). NaN, infinities and
-// numbers outside the signed 64-bit range give 0.
-uint8_t LowByte(double v);
+// numbers outside the signed 64-bit range give 0. Inline: it runs three
+// times per pixel.
+inline uint8_t LowByte(double v)
+{
+    // -2^63 <= v < 2^63; the negated test also rejects NaN.
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+        return 0;
+    return static_cast<uint8_t>(static_cast<uint64_t>(static_cast<int64_t>(v)));
+}
 
 // Whether LowByte wraps v: its truncation lies outside 0..255, or it is not a
 // number at all (NaN).

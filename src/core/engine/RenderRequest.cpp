@@ -35,11 +35,6 @@ HostContext HostContextFor(const RenderRequest& request)
     return context;
 }
 
-bool CancelRequested(const RenderRequest& request)
-{
-    return request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed);
-}
-
 bool AllocateResultPixels(const RenderRequest& request, RenderResult& result)
 {
     result.pixels = AllocatePixelBuffer(request.width, request.height);

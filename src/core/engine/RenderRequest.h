@@ -97,7 +97,11 @@ struct RenderResult
 HostContext HostContextFor(const RenderRequest& request);
 
 // Whether the request's cancel flag is set (relaxed: a poll, not a handover).
-bool CancelRequested(const RenderRequest& request);
+// Inline: the per-pixel loop asks before every pixel.
+inline bool CancelRequested(const RenderRequest& request)
+{
+    return request.cancel != nullptr && request.cancel->load(std::memory_order_relaxed);
+}
 
 // "SERIAL" anywhere, case-sensitive (a comment counts too).
 bool IsWholeImageScript(const wxString& scriptText);

@@ -17,6 +17,15 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
     const RenderRequest& request = *job.request;
     const float fw = static_cast<float>(request.width);
     const float fh = static_cast<float>(request.height);
+    // Counted here and stored once: the bands' reports sit side by side, and
+    // a store per pixel into them makes the threads fight over cache lines.
+    uint64_t wrapped = 0;
+    struct Store
+    {
+        BandReport& report;
+        uint64_t& wrapped;
+        ~Store() { report.wrapped += wrapped; }
+    } store{report, wrapped};
     for (int32_t y = job.first; y < job.end; ++y)
     {
         const double ny = static_cast<double>(static_cast<float>(y) / fh);
@@ -49,7 +58,7 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
             for (int c = 0; c < 3; ++c)
             {
                 const double v = lua_tonumberx(L, c - 3, nullptr);
-                report.wrapped += WrapsByte(v) ? 1 : 0;
+                wrapped += WrapsByte(v) ? 1 : 0;
                 out[c] = LowByte(v);
             }
             lua_settop(L, kScriptKeyIndex);
