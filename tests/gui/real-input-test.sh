@@ -12,6 +12,8 @@
 #   undo                Ctrl+Z and Ctrl+Y act on the focused control only
 #   dialogs             each file dialog starts from its own last file, and a
 #                       name typed over the offered one is saved as typed
+#   filter              the image filter lists an upper-case .JPG in the
+#                       dialog's file list
 set -euo pipefail
 
 if [ -z "${REAL_INPUT_INNER:-}" ]; then
@@ -462,7 +464,7 @@ dialogs)
   # A base image remembers its own last file: a .JPG chosen by its typed
   # path is offered again, after the saves above, and Return alone takes it.
   # (GTK keeps the typed-location mode, so this does not show that the image
-  # filter lists .JPG files; the filter's patterns are checked in-process.)
+  # filter lists .JPG files; the filter mode does.)
   show_panels
   mkdir -p pics
   cp one.JPG pics/shot.JPG
@@ -484,6 +486,41 @@ dialogs)
     fail "the base image dialog did not take the offered .JPG: $(cat "$settings")"
   grep -qxF "LastOpendTable=$ROOT/Samples/table.txt" "$settings" ||
     fail "the table dialog did not start at the table's own file: $(cat "$settings")"
+  ;;
+
+filter)
+  # A fresh start, so GTK's dialog shows its file list rather than the typed
+  # location. The base image dialog opens on a.png; End goes to the last
+  # file the list shows, which is b.JPG only when the image filter lists
+  # it (c.txt is no image and stays hidden either way).
+  mkdir -p pics
+  convert -size 16x16 xc:red "pics/a.png"
+  convert -size 16x16 xc:blue "JPG:pics/b.JPG"
+  echo "not an image" > pics/c.txt
+  settings="$WORK/bin/TintlatheConfigure.txt"
+  printf -- '-BeginConfItemclsFrameMain\nLastOpendBaseImage=%s\n-EndConfItem\n' "$ROOT/pics/a.png" > "$settings"
+  TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
+  app=$!
+  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
+  [ -n "$wid" ] || fail "the window never appeared"
+  wait_for '[ -f "$MAP" ] && [ "$(count)" -ge 1 ]' 100 || fail "no first image"
+  xdotool windowfocus --sync "$wid"
+  show_panels
+  click_tool 6031
+  wait_for '[ -n "$(visible "^Select Base Image File$")" ]' || fail "no base image dialog"
+  dialog=$(visible "^Select Base Image File$")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.8
+  xdotool key End
+  sleep 0.3
+  xdotool key Return
+  wait_for '[ -z "$(visible "^Select Base Image File$")" ]' || fail "Return did not close the base image dialog"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  press ctrl+q
+  wait_for '! kill -0 $app 2>/dev/null' 100 || fail "Ctrl+Q did not end the program"
+  wait "$app" || true
+  grep -qxF "LastOpendBaseImage=$ROOT/pics/b.JPG" "$settings" ||
+    fail "the image filter's list did not offer b.JPG: $(grep LastOpendBaseImage "$settings")"
   ;;
 
 *)
