@@ -1,5 +1,6 @@
 #include "gui/widgets/ScriptEditor.h"
 
+#include "gui/widgets/EditorContextMenu.h"
 #include "gui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
         wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Redo(); }, wxID_REDO);
+    AttachEditorContextMenu(this);
 
     if (!text.empty())
         SetScriptText(text);
