@@ -83,6 +83,8 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Redo(); }, wxID_REDO);
     AttachEditorContextMenu(this);
+    // The control would zoom its text on Ctrl+wheel; the script keeps its font.
+    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) { event.Skip(!event.ControlDown()); });
 
     if (!text.empty())
         SetScriptText(text);
