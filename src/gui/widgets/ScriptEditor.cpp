@@ -63,6 +63,11 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
     SetUseTabs(true);
     SetWrapMode(wxSTC_WRAP_WORD);
     SetUseHorizontalScrollBar(false);
+    // Lines keep their layout while they are shown: a new line moves all
+    // below it, and laying them all out again would be most of its cost.
+    SetLayoutCache(wxSTC_CACHE_PAGE);
+    // The toolkit already paints into a buffer of its own.
+    SetBufferedDraw(false);
     for (int margin = 0; margin < 5; ++margin)
         SetMarginWidth(margin, 0);
     SetMarginLeft(4);
