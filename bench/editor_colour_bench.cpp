@@ -1,10 +1,10 @@
-// Prints how long the script editor takes to recolour after one keystroke
-// in a 1000-line script: the colouring the editor runs after each change
-// (only the changed lines, up to where the lexer agrees with the old
-// colouring again), against colouring the whole text with one SetStyleEx
-// per token, for typing in code, in a string, in a comment, a new line, a
-// deletion, and opening and closing long comments, which recolour
-// everything after them.
+// Prints how long the script editor takes to colour after one keystroke in
+// a 1000-line script: the editor colours only from the first changed line
+// to the last line shown, from the lexer state kept for that line. Rows for
+// typing in code, in a string, in a comment, a new line, a deletion, and
+// opening and closing long comments, which change everything after them;
+// against them, colouring the whole script from the top, which is what
+// scrolling to its end after such a change costs once.
 // Usage (needs a display): editor_colour_bench [repeats]
 
 #include "BenchToolkit.h"
@@ -119,35 +119,30 @@ void Settle()
     }
 }
 
-// The colouring of the whole text, as the editor applies it.
-double FullRecolour(LeftPanel_cls* panel)
+// The last byte of the last line the editor shows.
+int ShownEnd(ScriptEditor* editor)
 {
-    wxRichTextCtrl* editor = panel->editor;
+    const int line = editor->DocLineFromVisible(editor->GetFirstVisibleLine() + editor->LinesOnScreen());
+    return editor->GetLineEndPosition(std::min(line, editor->GetLineCount() - 1));
+}
+
+// The whole text coloured from its first line.
+double FullRecolour(ScriptEditor* editor)
+{
     const auto start = Clock::now();
-    const wxString text = editor->GetValue();
-    const std::vector<LuaToken> tokens = LexLua(text);
-    editor->SetStyleEx(wxRichTextRange(0, static_cast<long>(text.length())), panel->editor->normalStyle,
-                       wxRICHTEXT_SETSTYLE_NONE);
-    for (const LuaToken& token : tokens)
-    {
-        const wxTextAttr& style = token.kind == LuaTokenKind::Keyword  ? panel->editor->keywordStyle
-                                  : token.kind == LuaTokenKind::String ? panel->editor->stringStyle
-                                  : token.kind == LuaTokenKind::Number ? panel->editor->numberStyle
-                                                                       : panel->editor->commentStyle;
-        editor->SetStyleEx(wxRichTextRange(token.start, token.end), style, wxRICHTEXT_SETSTYLE_NONE);
-    }
+    editor->Colourise(0, -1);
     return Milliseconds(Clock::now() - start);
 }
 
 struct Keystroke
 {
-    double edit;    // the editor's own insertion or deletion
-    double colour;  // the deferred recolour that follows it
+    double edit;    // the control's own insertion or deletion
+    double colour;  // colouring what changed, up to the last line shown
     double paint;   // repainting the editor afterwards
 };
 
-// One change made as typing makes it, then the recolour the editor has
-// queued for it, timed on its own.
+// One change made as typing makes it, then the colouring the next paint
+// would ask for, timed on its own.
 template <typename Change>
 Keystroke Time(LeftPanel_cls* panel, Change change)
 {
@@ -155,8 +150,9 @@ Keystroke Time(LeftPanel_cls* panel, Change change)
     auto start = Clock::now();
     change();
     k.edit = Milliseconds(Clock::now() - start);
+    ScriptEditor* editor = panel->editor;
     start = Clock::now();
-    wxTheApp->ProcessPendingEvents();  // the queued colouring
+    editor->Colourise(editor->GetEndStyled(), ShownEnd(editor));
     k.colour = Milliseconds(Clock::now() - start);
     start = Clock::now();
     panel->editor->Update();
@@ -193,24 +189,25 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         panel->SetScriptText(wxString::FromUTF8(script));
         const double setText = Milliseconds(Clock::now() - start);
+        ScriptEditor* editor = panel->editor;
         start = Clock::now();
-        wxTheApp->ProcessPendingEvents();
+        editor->Update();
         const double firstColouring = Milliseconds(Clock::now() - start);
         Settle();
-        wxRichTextCtrl* editor = panel->editor;
         const wxString text = editor->GetValue();
         const int lines = static_cast<int>(text.Freq('\n')) + 1;
         std::printf("script: %d lines, %zu characters, %zu tokens; %d keystrokes of each kind\n", lines,
                     text.length(), LexLua(text).size(), repeats);
-        std::printf("setting the text: %.1f ms (the editor's own work), then its first colouring: %.1f ms\n", setText,
-                    firstColouring);
+        std::printf("setting the text: %.1f ms (the control's own work), then its first paint with the\n"
+                    "colouring of the lines shown: %.1f ms\n",
+                    setText, firstColouring);
 
         std::vector<double> full;
         for (int i = 0; i < repeats; ++i)
-            full.push_back(FullRecolour(panel));
+            full.push_back(FullRecolour(editor));
         const Summary fullSummary = Summarise(full);
-        std::printf("\nfull recolour on every keystroke, as the comment colouring did it (whole text\n"
-                    "normal, then one SetStyleEx per token): median %.2f ms, max %.2f ms\n",
+        std::printf("\nthe whole script coloured from its first line (once, on scrolling to its end after\n"
+                    "a change at the top): median %.2f ms, max %.2f ms\n",
                     fullSummary.median, fullSummary.max);
 
         struct Kind
@@ -284,28 +281,10 @@ int main(int argc, char** argv)
                 Settle();
             }
         }
-        // The worst case: every line after the top inside one long comment,
-        // its pieces merged back into one text object per line (as the
-        // toolkit's defragmenting leaves them), then the comment's "[" taken
-        // away: every token of the script split out and coloured anew.
-        Kind uncommentAll{"deleting it, objects merged", {}};
-        for (int i = 0; i < repeats; ++i)
-        {
-            const long top = LineStart(editor->GetValue(), 3);
-            editor->SetInsertionPoint(top);
-            editor->WriteText("--[==[");
-            Settle();
-            wxRichTextDrawingContext context(&editor->GetBuffer());
-            editor->GetBuffer().Defragment(context);
-            uncommentAll.strokes.push_back(Time(panel, [&] { editor->Remove(top + 5, top + 6); }));
-            editor->Remove(top, top + 5);
-            Settle();
-        }
-        kinds = {code, inString, inComment, newLine, backspace, openLong, closeLong, openToEnd, closeToEnd, uncommentAll};
+        kinds = {code, inString, inComment, newLine, backspace, openLong, closeLong, openToEnd, closeToEnd};
 
-        std::printf("\nthe editor's recolour per keystroke, ms (only what changed; the last three rows\n"
-                    "recolour everything after line 3, the last one splitting every token anew; the\n"
-                    "editor's own edit and its repaint are shown beside it, they are not ours)\n");
+        std::printf("\nthe editor's colouring per keystroke, ms (from the changed line to the last line\n"
+                    "shown; the control's own edit and its repaint are shown beside it)\n");
         std::printf("%-32s %9s %9s %9s %9s %9s\n", "keystroke", "colour md", "colour mx", "edit md", "paint md",
                     "paint mx");
         std::vector<double> allColour;
@@ -326,7 +305,7 @@ int main(int argc, char** argv)
                         p.max);
         }
         const Summary all = Summarise(allColour);
-        std::printf("\nrecolour per keystroke over all kinds: median %.3f ms, max %.3f ms (budget 16 ms)\n",
+        std::printf("\ncolouring per keystroke over all kinds: median %.3f ms, max %.3f ms (budget 16 ms)\n",
                     all.median, all.max);
         frame->Destroy();
         Settle();

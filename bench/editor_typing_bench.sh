@@ -5,7 +5,8 @@
 # a click into the editor and real X key presses (xdotool). Prints, for each
 # script length:
 #   open      wall time from Return in the file dialog until the program is
-#             idle again (no CPU used for a while) with the script's title;
+#             idle again (no CPU used for a while) with the script's title,
+#             and the program's CPU time over it;
 #   start     wall time from starting the program with the script as its
 #             start-up script until it is idle;
 #   keystroke the program's CPU time (utime + stime from /proc) per typed
@@ -83,6 +84,10 @@ visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
 start_program() {
   rm -f "$WORK/map.txt"
+  # A data folder of its own: the recovery copy of the text typed into the
+  # last one would bring up the restore question instead of the window.
+  XDG_DATA_HOME=$(mktemp -d "$WORK/data.XXXXXX")
+  export XDG_DATA_HOME
   TINTLATHE_WIDGET_MAP="$WORK/map.txt" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
   app=$!
   wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
@@ -139,6 +144,7 @@ for n in $SIZES; do
   wait_idle >/dev/null
   [ -z "${PERF_OPEN:-}" ] || { perf record -q --call-graph dwarf,16384 -F 400 -o "$PERF_OPEN.$n" -p "$app" 2>/dev/null & perf=$!; sleep 1; }
   t0=$(now_ms)
+  c0=$(cpu "$app")
   xdotool key Return
   wait_for '[ "$(xdotool getwindowname "$wid")" == "Tintlathe - $name" ]' 300 || {
     echo "the script did not open: title \"$(xdotool getwindowname "$wid")\""
@@ -146,7 +152,8 @@ for n in $SIZES; do
     exit 1
   }
   t1=$(wait_idle)
-  echo "$n lines: open $((t1 - t0)) ms"
+  c1=$(cpu "$app")
+  echo "$n lines: open $((t1 - t0)) ms (program CPU $(((c1 - c0) * tick_ms)) ms, the image's generation included)"
   if [ -n "${PERF_OPEN:-}" ]; then kill -INT "$perf"; wait "$perf" || true; fi
 
   # Into the editor, in the middle of what it shows, and type.

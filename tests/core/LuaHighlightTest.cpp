@@ -305,3 +305,37 @@ TEST(LuaHighlighter, RandomEditsMatchAWholeLexing)
             editor.Erase(2000, editor.text.size() - 2000);
     }
 }
+
+// The editor keeps each line's starting state as one int: every state a
+// line can begin in comes back the same, a short string carried over by
+// "\z" and deep long brackets included.
+TEST(LuaLineState, PacksIntoOneNonNegativeIntAndBack)
+{
+    const char* const scripts[] = {
+        "x = [==[\nbody\n]==]", "--[=[ c\nc ]=]", "s = 'a\\z\n   b'", "s = \"a\\\nb\"", "plain = 1\n",
+        "--[[\n\n]]", "t = [[\n", "--[================================================[\n",
+    };
+    for (const char* script : scripts)
+    {
+        const std::wstring text = wxString::FromUTF8(script).ToStdWstring();
+        LuaLineState state;
+        long begin = 0;
+        for (;;)
+        {
+            const size_t lineBreak = text.find(L'\n', static_cast<size_t>(begin));
+            const long end = lineBreak == std::wstring::npos ? static_cast<long>(text.size()) : static_cast<long>(lineBreak);
+            std::vector<LuaToken> tokens;
+            state = LexLuaLine(text.data(), begin, end, state, tokens);
+            const int packed = PackLuaLineState(state);
+            EXPECT_GE(packed, 0) << script;
+            EXPECT_TRUE(UnpackLuaLineState(packed) == state) << script << " at " << end;
+            if (lineBreak == std::wstring::npos)
+                break;
+            begin = end + 1;
+        }
+    }
+    LuaLineState deep;
+    deep.mode = LuaLineState::LongString;
+    deep.level = 70000;
+    EXPECT_TRUE(UnpackLuaLineState(PackLuaLineState(deep)) == deep);
+}

@@ -1,6 +1,7 @@
 // The script editor in a real window: Lua colours after setting and typing,
 // the error-line mark, undo and redo, and the caret in the status bar.
 
+#include "EditorTestUtil.h"
 #include "GuiTestUtil.h"
 #include "MainFrameFixture.h"
 #include "gui/Ids.h"
@@ -24,6 +25,17 @@ namespace
 {
 
 const wxColour kBlack(0, 0, 0);
+
+long Utf8Length(wxUniChar c)
+{
+    const wxUint32 v = c.GetValue();
+    return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+}
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
 
 const char kScript[] = "-- colours\n"
                        "local name = \"say \\\"hi\\\" -- not a comment\"\n"
@@ -50,12 +62,7 @@ protected:
         Pump(50);
     }
 
-    wxRichTextAttr StyleAt(long position)
-    {
-        wxRichTextAttr attr;
-        panel->editor->GetStyle(position, attr);
-        return attr;
-    }
+    wxColour ColourAt(long position) { return ShownColourAt(panel->editor, position); }
 
     wxColour MarkColour() const
     {
@@ -87,12 +94,15 @@ protected:
         for (const LuaToken& token : LexLua(text))
             for (long i = token.start; i < token.end; ++i)
                 expected[static_cast<size_t>(i)] = Expected(token.kind);
+        ScriptEditor* editor = panel->editor;
+        editor->Colourise(editor->GetEndStyled(), -1);
         int wrong = 0;
-        for (size_t i = 0; i < text.length() && wrong < 5; ++i)
+        long bytes = 0;
+        for (size_t i = 0; i < text.length() && wrong < 5; bytes += Utf8Length(text[i]), ++i)
         {
             if (text[i] == '\n')
                 continue;
-            const wxColour shown = StyleAt(static_cast<long>(i)).GetTextColour();
+            const wxColour shown = editor->StyleGetForeground(editor->GetStyleAt(static_cast<int>(bytes)));
             if (shown != expected[i])
             {
                 ++wrong;
@@ -103,28 +113,14 @@ protected:
         }
     }
 
-    // The lines (1-based) whose paragraphs carry the mark's background,
-    // empty lines included.
-    std::vector<int> MarkedLines()
-    {
-        std::vector<int> lines;
-        int line = 1;
-        for (wxRichTextObject* child : panel->editor->GetBuffer().GetChildren())
-        {
-            const wxRichTextAttr& attr = child->GetAttributes();
-            if (attr.HasBackgroundColour() && attr.GetBackgroundColour() == MarkColour())
-                lines.push_back(line);
-            ++line;
-        }
-        return lines;
-    }
+    std::vector<int> MarkedLines() { return ::MarkedLines(panel->editor); }
 
-    long PositionOf(const char* part, long from = 0)
+    long PositionOf(const wxString& part, long from = 0)
     {
         return static_cast<long>(panel->GetScriptText().find(part, static_cast<size_t>(from)));
     }
 
-    void Type(long at, const char* text)
+    void Type(long at, const wxString& text)
     {
         panel->editor->SetInsertionPoint(at);
         panel->editor->WriteText(text);
@@ -185,8 +181,8 @@ TEST_F(EditorFixture, ColoursAreDistinctAndFollowTheLanguage)
         {"then return", LuaTokenKind::Keyword},
     };
     for (const auto& sample : samples)
-        EXPECT_EQ(StyleAt(PositionOf(sample.part)).GetTextColour(), Expected(sample.kind)) << sample.part;
-    EXPECT_EQ(StyleAt(PositionOf("name =")).GetTextColour(), kBlack);
+        EXPECT_EQ(ColourAt(PositionOf(sample.part)), Expected(sample.kind)) << sample.part;
+    EXPECT_EQ(ColourAt(PositionOf("name =")), kBlack);
     ExpectColoursOfAWholeLexing("after setting the text");
 }
 
@@ -246,11 +242,10 @@ TEST_F(EditorFixture, ErrorMarkStaysUntilItsLineIsEdited)
     panel->MarkErrorLine(3);
     EXPECT_EQ(panel->GetMarkedErrorLine(), 3);
     EXPECT_EQ(MarkedLines(), std::vector<int>{3});
-    // Its characters are drawn on the mark's background, in their colours.
-    const wxRichTextAttr number = StyleAt(PositionOf("0x1F"));
-    EXPECT_EQ(number.GetBackgroundColour(), MarkColour());
-    EXPECT_EQ(number.GetTextColour(), Expected(LuaTokenKind::Number));
-    EXPECT_NE(StyleAt(PositionOf("local name")).GetBackgroundColour(), MarkColour());
+    // Drawn as a background behind the whole line; its characters keep
+    // their colours.
+    EXPECT_EQ(panel->editor->GetMarkerSymbolDefined(ScriptEditor::kErrorMarker), wxSTC_MARK_BACKGROUND);
+    EXPECT_EQ(ColourAt(PositionOf("0x1F")), Expected(LuaTokenKind::Number));
 
     // Other lines edited: the mark stays with its text, colours stay right.
     Type(PositionOf("colours"), "x");
@@ -383,6 +378,151 @@ TEST_F(EditorFixture, CaretGoesToTheListenerOncePerMove)
     EXPECT_EQ(reports.back(), std::make_pair(6L, 1L));
 }
 
+// The control counts bytes of UTF-8; the editor and its callers count
+// characters. Text before the places in two- and three-byte characters.
+TEST_F(EditorFixture, PositionsCountCharactersPastNonAsciiText)
+{
+    panel->SetScriptText(U("-- 色の計算 é\nlocal 値 = \"ü\" -- 注 x\nreturn x, x, x"));
+    Pump(50);
+    const wxString text = panel->GetScriptText();
+    ASSERT_EQ(panel->editor->GetLastPosition(), static_cast<long>(text.length()));
+
+    std::vector<long> xs;  // where "x" stands, in characters
+    for (size_t i = 0; i < text.length(); ++i)
+        if (text[i] == 'x')
+            xs.push_back(static_cast<long>(i));
+    ASSERT_EQ(xs.size(), 4u);
+    panel->searchField->SetValue("x");
+    panel->editor->SetInsertionPoint(0);
+    for (long x : {xs[0], xs[1], xs[2], xs[3], xs[0]})
+    {
+        EXPECT_TRUE(panel->FindNext(false));
+        EXPECT_EQ(panel->editor->GetInsertionPoint(), x);
+    }
+    panel->searchField->SetValue(U("注"));
+    EXPECT_TRUE(panel->FindNext(false));
+    EXPECT_EQ(panel->editor->GetInsertionPoint(), PositionOf(U("注")));
+    panel->searchField->SetValue(U("値 = \"ü"));
+    EXPECT_TRUE(panel->FindNext(false));
+    EXPECT_EQ(panel->editor->GetInsertionPoint(), PositionOf(U("値")));
+
+    // The caret's column counts characters: "local 値 = " is 10 of them.
+    std::vector<std::pair<long, long>> reports;
+    panel->editor->onCaretMoved = [&reports](long line, long column) { reports.emplace_back(line, column); };
+    panel->editor->SetInsertionPoint(PositionOf(U("\"ü")));
+    EXPECT_TRUE(PumpUntil([&] { return !reports.empty() && reports.back() == std::make_pair(2L, 11L); }, 1500));
+
+    // The mark and the colours sit on the right characters.
+    panel->MarkErrorLine(2);
+    EXPECT_EQ(MarkedLines(), std::vector<int>{2});
+    ExpectColoursOfAWholeLexing("with non-ASCII text");
+    Type(PositionOf("return"), U("ß"));  // the line after: the mark stays
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 2);
+    Type(PositionOf(U("-- 注")), "y");
+    EXPECT_EQ(panel->GetMarkedErrorLine(), 0);
+    ExpectColoursOfAWholeLexing("after typing past non-ASCII text");
+    EXPECT_EQ(panel->editor->GetLastPosition(), static_cast<long>(panel->GetScriptText().length()));
+}
+
+// Only the lines being shown are coloured; a long comment opened far above
+// them still colours them.
+TEST_F(EditorFixture, LinesFarDownAreColouredFromTheStateTheirLineBeginsIn)
+{
+    wxString script = "local a = 1\n--[==[ opened here\n";
+    for (int i = 0; i < 1500; ++i)
+        script += wxString::Format("local v%d = %d if then -- \"quoted\"\n", i, i);
+    script += "]==] local tail = 'x'\nreturn 1, 2, 3";
+    panel->SetScriptText(script);
+    Pump(50);
+    ScriptEditor* editor = panel->editor;
+    EXPECT_LT(editor->GetEndStyled(), editor->GetLength());  // not all of it yet
+
+    // Shown far down, then edited there: only from there on is coloured
+    // again, in the state the comment above leaves.
+    editor->ScrollToLine(1400);
+    Pump(50);
+    const long deep = PositionOf("local v1450 =");
+    Type(deep + 6, "w");
+    EXPECT_GE(editor->GetEndStyled(), static_cast<int>(editor->BytesOf(deep)));
+    EXPECT_EQ(ColourAt(deep), Expected(LuaTokenKind::Comment));
+    EXPECT_EQ(ColourAt(PositionOf("local tail")), Expected(LuaTokenKind::Keyword));
+    // The comment closed on its first line: everything below is code again.
+    Type(PositionOf("opened here"), "]==]");
+    EXPECT_EQ(ColourAt(PositionOf("if then", deep)), Expected(LuaTokenKind::Keyword));
+    EXPECT_EQ(ColourAt(PositionOf("]==] local tail")), kBlack);
+    ExpectColoursOfAWholeLexing("in a long script");
+}
+
+TEST_F(EditorFixture, ColouringIsNoEditAndNoUndoStep)
+{
+    int changes = 0;
+    panel->editor->Bind(wxEVT_TEXT, [&changes](wxCommandEvent& event) {
+        ++changes;
+        event.Skip();
+    });
+    panel->editor->Colourise(0, -1);  // everything coloured anew
+    Pump(30);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(panel->editor->CanUndo());
+    EXPECT_FALSE(panel->editor->IsModified());
+    Type(PositionOf("0x1F"), "7");
+    EXPECT_EQ(changes, 1);
+    panel->editor->Colourise(0, -1);
+    panel->Undo();
+    Pump(30);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(panel->editor->CanUndo());  // one step back was all there was
+}
+
+// Real key presses with the control's own chords: none edits the script
+// (duplicate, cut or transpose a line, change case, undo by Alt+Backspace,
+// overtype); the keys of a text field still work.
+TEST_F(EditorFixture, ControlsOwnChordsDoNothing)
+{
+    panel->SetScriptText("alpha beta\ngamma delta");
+    Pump(50);
+    const wxString before = panel->GetScriptText();
+    panel->editor->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == panel->editor; }, 2000));
+    panel->editor->SetInsertionPoint(3);
+    Pump(30);
+    wxUIActionSimulator keys;
+    const struct
+    {
+        int key;
+        int modifiers;
+    } chords[] = {
+        {'d', wxMOD_CONTROL}, {'l', wxMOD_CONTROL},  {'l', wxMOD_CONTROL | wxMOD_SHIFT},
+        {'t', wxMOD_CONTROL}, {'t', wxMOD_CONTROL | wxMOD_SHIFT}, {'u', wxMOD_CONTROL},
+        {'u', wxMOD_CONTROL | wxMOD_SHIFT}, {WXK_BACK, wxMOD_ALT}, {WXK_ESCAPE, 0},
+        {'z', wxMOD_CONTROL}, {'[', wxMOD_CONTROL}, {WXK_INSERT, 0},
+    };
+    for (const auto& chord : chords)
+    {
+        keys.Char(chord.key, chord.modifiers);
+        Pump(30);
+        EXPECT_EQ(panel->GetScriptText(), before) << chord.key << " " << chord.modifiers;
+    }
+    // Insert did not switch to overtyping.
+    keys.Char('q');
+    Pump(50);
+    EXPECT_EQ(panel->GetScriptText(), "alpqha beta\ngamma delta");
+    keys.Char(WXK_BACK);
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Char('x', wxMOD_CONTROL);
+    Pump(50);
+    EXPECT_EQ(panel->GetScriptText(), "");
+    keys.Char('v', wxMOD_CONTROL);
+    Pump(100);
+    EXPECT_EQ(panel->GetScriptText(), before);
+    keys.Char(WXK_HOME, wxMOD_CONTROL);
+    keys.Char(WXK_RIGHT, wxMOD_CONTROL);
+    keys.Char(WXK_TAB);
+    keys.Char(WXK_RETURN);
+    Pump(50);
+    EXPECT_EQ(panel->GetScriptText(), "alpha \t\nbeta\ngamma delta");
+}
+
 TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
 {
     Start();
@@ -427,7 +567,7 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     EXPECT_EQ(panel->GetScriptText(), "locall a = 1");
 
     // Ctrl+Z in the editor undoes one step, not one for the editor and one
-    // for the menu.
+    // for the menu: the run of typing, not the "l" before it too.
     panel->editor->SetFocus();
     panel->editor->SetInsertionPoint(panel->editor->GetLastPosition());
     Pump(50);
@@ -437,7 +577,7 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     ASSERT_EQ(panel->GetScriptText(), "locall a = 123");
     keys.Char('z', wxMOD_CONTROL);
     Pump(100);
-    EXPECT_EQ(panel->GetScriptText(), "locall a = 12");
+    EXPECT_EQ(panel->GetScriptText(), "locall a = 1");
     keys.Char('y', wxMOD_CONTROL);
     Pump(100);
     EXPECT_EQ(panel->GetScriptText(), "locall a = 123");

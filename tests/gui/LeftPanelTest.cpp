@@ -1,3 +1,4 @@
+#include "EditorTestUtil.h"
 #include "GuiTestUtil.h"
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
@@ -33,9 +34,7 @@ protected:
 
     wxColour ColourAt(long position)
     {
-        wxRichTextAttr attr;
-        panel->editor->GetStyle(position, attr);
-        return attr.GetTextColour();
+        return ShownColourAt(panel->editor, position);
     }
 
     wxFrame* frame = nullptr;
@@ -130,11 +129,7 @@ TEST_F(LeftPanelFixture, FirstScriptComesWithTheConstructorColouredAndNotUndoabl
     second->SetSize(320, 240);
     Pump(50);
     EXPECT_EQ(second->GetScriptText(), "return 1 -- one");
-    auto colourAt = [second](long position) {
-        wxRichTextAttr attr;  // a fresh one: a reused one reads the paragraph's style
-        second->editor->GetStyle(position, attr);
-        return attr.GetTextColour();
-    };
+    auto colourAt = [second](long position) { return ShownColourAt(second->editor, position); };
     EXPECT_EQ(colourAt(0), second->editor->keywordStyle.GetTextColour());
     EXPECT_EQ(colourAt(7), second->editor->numberStyle.GetTextColour());
     EXPECT_EQ(colourAt(10), kGrey);

@@ -173,6 +173,22 @@ LuaLineState InsideLongBracket(LuaLineState::Mode mode, int level)
 
 }  // namespace
 
+int PackLuaLineState(const LuaLineState& state)
+{
+    const int level = std::min(state.level, (1 << 20) - 1);
+    return static_cast<int>(state.mode) | (state.skipping ? 4 : 0) | (state.quote << 3) | (level << 11);
+}
+
+LuaLineState UnpackLuaLineState(int packed)
+{
+    LuaLineState state;
+    state.mode = static_cast<LuaLineState::Mode>(packed & 3);
+    state.skipping = (packed & 4) != 0;
+    state.quote = static_cast<uint8_t>((packed >> 3) & 0xFF);
+    state.level = (packed >> 11) & ((1 << 20) - 1);
+    return state;
+}
+
 LuaLineState LexLuaLine(const wchar_t* text, long begin, long end, LuaLineState state,
                         std::vector<LuaToken>& tokens)
 {

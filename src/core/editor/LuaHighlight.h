@@ -53,6 +53,11 @@ struct LuaLineState
     bool operator!=(const LuaLineState& other) const { return !(*this == other); }
 };
 
+// The state as one non-negative int, for an editor that keeps a number per
+// line, and back. Levels of long brackets above a million are not kept.
+int PackLuaLineState(const LuaLineState& state);
+LuaLineState UnpackLuaLineState(int packed);
+
 // Lexes the line text[begin, end) (end at its line break or the text's end)
 // that begins in state. Appends its tokens, cut at the line's end, and
 // returns the state the next line begins in.

@@ -1,9 +1,9 @@
 #pragma once
 // The menus' accelerators, run from whichever control has the focus. GTK
 // offers a key to the focused control before the menu bar sees it, and some
-// controls keep keys for themselves (the rich-text editor takes F-keys and
-// types Ctrl+Alt chords as control characters), so the frame looks at every
-// key first and runs the menu command itself.
+// controls keep keys for themselves (text controls take F-keys and type
+// Ctrl+Alt chords as characters), so the frame looks at every key first and
+// runs the menu command itself.
 
 #include <wx/accel.h>
 #include <wx/event.h>

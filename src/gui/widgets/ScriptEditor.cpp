@@ -1,34 +1,107 @@
 #include "gui/widgets/ScriptEditor.h"
 
-#include "core/editor/EditorText.h"
+#include "gui/widgets/EditorContextMenu.h"
 #include "gui/widgets/Fonts.h"
 
-#include <wx/dcscreen.h>
-
 #include <algorithm>
-#include <utility>
 #include <vector>
 
-ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
-    : wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(240, -1),
-                     wxRE_MULTILINE | wxTE_PROCESS_TAB, wxDefaultValidator, "text")
+namespace
 {
-    Bind(wxEVT_TEXT, &ScriptEditor::OnText, this);
-    Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, &ScriptEditor::OnInserted, this);
-    Bind(wxEVT_RICHTEXT_CONTENT_DELETED, &ScriptEditor::OnDeleted, this);
-    Bind(wxEVT_UPDATE_UI, &ScriptEditor::OnUpdateUI, this);
+
+enum Style
+{
+    kPlain = 0,
+    kKeyword,
+    kString,
+    kNumber,
+    kComment,
+};
+
+// The style a line break takes: a string or comment that goes on past it
+// keeps its colour over it.
+int StyleAfterLine(const LuaLineState& next)
+{
+    switch (next.mode)
+    {
+    case LuaLineState::LongComment:
+        return kComment;
+    case LuaLineState::LongString:
+    case LuaLineState::ShortString:
+        return kString;
+    case LuaLineState::Code:
+        break;
+    }
+    return kPlain;
+}
+
+}  // namespace
+
+int ScriptEditor::StyleOf(LuaTokenKind kind)
+{
+    switch (kind)
+    {
+    case LuaTokenKind::Keyword:
+        return kKeyword;
+    case LuaTokenKind::String:
+        return kString;
+    case LuaTokenKind::Number:
+        return kNumber;
+    case LuaTokenKind::Comment:
+        break;
+    }
+    return kComment;
+}
+
+ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
+    : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(240, -1), 0, "text")
+{
+    SetCodePage(wxSTC_CP_UTF8);
+    SetEOLMode(wxSTC_EOL_LF);
+    SetPasteConvertEndings(true);
+    SetTabWidth(4);
+    SetUseTabs(true);
+    SetWrapMode(wxSTC_WRAP_WORD);
+    SetUseHorizontalScrollBar(false);
+    // Lines keep their layout while they are shown: a new line moves all
+    // below it, and laying them all out again would be most of its cost.
+    SetLayoutCache(wxSTC_CACHE_PAGE);
+    // The toolkit already paints into a buffer of its own.
+    SetBufferedDraw(false);
+    for (int margin = 0; margin < 5; ++margin)
+        SetMarginWidth(margin, 0);
+    SetMarginLeft(4);
+    // Only what the edits need reaches the handlers: a notice for every
+    // styled run would cost more than the colouring.
+    SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT | wxSTC_MOD_BEFOREINSERT | wxSTC_MOD_BEFOREDELETE);
+    SetUpStyles();
+    SetUpKeys();
+
+    Bind(wxEVT_STC_STYLENEEDED, &ScriptEditor::OnStyleNeeded, this);
+    Bind(wxEVT_STC_MODIFIED, &ScriptEditor::OnModified, this);
+    Bind(wxEVT_STC_UPDATEUI, &ScriptEditor::OnUpdateUI, this);
     Bind(wxEVT_KEY_DOWN, &ScriptEditor::OnKeyDown, this);
     Bind(wxEVT_CHAR, &ScriptEditor::OnChar, this);
+    // The window sends Undo and Redo to the focused control.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Redo(); }, wxID_REDO);
+    AttachEditorContextMenu(this);
+    // The control would zoom its text on Ctrl+wheel; the script keeps its font.
+    Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) { event.Skip(!event.ControlDown()); });
 
+    if (!text.empty())
+        SetScriptText(text);
+}
+
+ScriptEditor::~ScriptEditor() = default;
+
+void ScriptEditor::SetUpStyles()
+{
     const wxFont& font = fontTable.empty() ? *wxNORMAL_FONT : fontTable[0];
-    wxScreenDC screen;
-    screen.SetFont(font);
-    const std::vector<int> stops = EditorTabStops(screen.GetPPI().x, screen.GetTextExtent(" ").x);
-    normalStyle = GetDefaultStyle();
-    normalStyle.SetTabs(wxArrayInt(stops.begin(), stops.end()));
     normalStyle.SetFont(font);
     normalStyle.SetTextColour(wxColour(0, 0, 0, 255));
-    SetDefaultStyle(normalStyle);
     commentStyle = normalStyle;
     commentStyle.SetTextColour(wxColour(128, 128, 128, 255));
     keywordStyle = normalStyle;
@@ -37,281 +110,346 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
     stringStyle.SetTextColour(wxColour(163, 21, 21, 255));
     numberStyle = normalStyle;
     numberStyle.SetTextColour(wxColour(9, 134, 88, 255));
-    // Set in the paragraphs' own style, which the colours leave alone; drawn
-    // behind the whole line's text.
     errorLineStyle.SetBackgroundColour(wxColour(255, 220, 220, 255));
 
-    if (!text.empty())
-        SetValue(text);
+    StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, normalStyle.GetTextColour());
+    StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
+    StyleClearAll();
+    const struct
+    {
+        int style;
+        const wxTextAttr& attr;
+    } styles[] = {{kKeyword, keywordStyle}, {kString, stringStyle}, {kNumber, numberStyle}, {kComment, commentStyle}};
+    for (const auto& s : styles)
+        StyleSetForeground(s.style, s.attr.GetTextColour());
+    // Coloured here, by the program's own Lua lexer.
+    SetLexer(wxSTC_LEX_CONTAINER);
+
+    MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, wxNullColour, errorLineStyle.GetBackgroundColour());
 }
 
-ScriptEditor::~ScriptEditor() = default;
+void ScriptEditor::SetUpKeys()
+{
+    // The control's own bindings include chords the menus use (Ctrl+D,
+    // Ctrl+L, Ctrl+T, Ctrl+U ...) and edits nobody asked for (duplicate or
+    // transpose lines, change case, zoom). Only the keys of a plain text
+    // field are kept; Undo and Redo come through the window's menu.
+    CmdKeyClearAll();
+    const int norm = wxSTC_KEYMOD_NORM;
+    const int shift = wxSTC_KEYMOD_SHIFT;
+    const int ctrl = wxSTC_KEYMOD_CTRL;
+    const struct
+    {
+        int key;
+        int modifiers;
+        int command;
+    } keys[] = {
+        {wxSTC_KEY_DOWN, norm, wxSTC_CMD_LINEDOWN},
+        {wxSTC_KEY_DOWN, shift, wxSTC_CMD_LINEDOWNEXTEND},
+        {wxSTC_KEY_UP, norm, wxSTC_CMD_LINEUP},
+        {wxSTC_KEY_UP, shift, wxSTC_CMD_LINEUPEXTEND},
+        {wxSTC_KEY_LEFT, norm, wxSTC_CMD_CHARLEFT},
+        {wxSTC_KEY_LEFT, shift, wxSTC_CMD_CHARLEFTEXTEND},
+        {wxSTC_KEY_LEFT, ctrl, wxSTC_CMD_WORDLEFT},
+        {wxSTC_KEY_LEFT, ctrl | shift, wxSTC_CMD_WORDLEFTEXTEND},
+        {wxSTC_KEY_RIGHT, norm, wxSTC_CMD_CHARRIGHT},
+        {wxSTC_KEY_RIGHT, shift, wxSTC_CMD_CHARRIGHTEXTEND},
+        {wxSTC_KEY_RIGHT, ctrl, wxSTC_CMD_WORDRIGHT},
+        {wxSTC_KEY_RIGHT, ctrl | shift, wxSTC_CMD_WORDRIGHTEXTEND},
+        {wxSTC_KEY_HOME, norm, wxSTC_CMD_HOMEDISPLAY},
+        {wxSTC_KEY_HOME, shift, wxSTC_CMD_HOMEDISPLAYEXTEND},
+        {wxSTC_KEY_HOME, ctrl, wxSTC_CMD_DOCUMENTSTART},
+        {wxSTC_KEY_HOME, ctrl | shift, wxSTC_CMD_DOCUMENTSTARTEXTEND},
+        {wxSTC_KEY_END, norm, wxSTC_CMD_LINEENDDISPLAY},
+        {wxSTC_KEY_END, shift, wxSTC_CMD_LINEENDDISPLAYEXTEND},
+        {wxSTC_KEY_END, ctrl, wxSTC_CMD_DOCUMENTEND},
+        {wxSTC_KEY_END, ctrl | shift, wxSTC_CMD_DOCUMENTENDEXTEND},
+        {wxSTC_KEY_PRIOR, norm, wxSTC_CMD_PAGEUP},
+        {wxSTC_KEY_PRIOR, shift, wxSTC_CMD_PAGEUPEXTEND},
+        {wxSTC_KEY_NEXT, norm, wxSTC_CMD_PAGEDOWN},
+        {wxSTC_KEY_NEXT, shift, wxSTC_CMD_PAGEDOWNEXTEND},
+        {wxSTC_KEY_BACK, norm, wxSTC_CMD_DELETEBACK},
+        {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK},
+        {wxSTC_KEY_BACK, ctrl, wxSTC_CMD_DELWORDLEFT},
+        {wxSTC_KEY_DELETE, norm, wxSTC_CMD_CLEAR},
+        {wxSTC_KEY_DELETE, ctrl, wxSTC_CMD_DELWORDRIGHT},
+        {wxSTC_KEY_DELETE, shift, wxSTC_CMD_CUT},
+        {wxSTC_KEY_INSERT, ctrl, wxSTC_CMD_COPY},
+        {wxSTC_KEY_INSERT, shift, wxSTC_CMD_PASTE},
+        {wxSTC_KEY_RETURN, norm, wxSTC_CMD_NEWLINE},
+        {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE},
+        {wxSTC_KEY_TAB, norm, wxSTC_CMD_TAB},
+        {'A', ctrl, wxSTC_CMD_SELECTALL},
+        {'C', ctrl, wxSTC_CMD_COPY},
+        {'X', ctrl, wxSTC_CMD_CUT},
+        {'V', ctrl, wxSTC_CMD_PASTE},
+    };
+    for (const auto& k : keys)
+        CmdKeyAssign(k.key, k.modifiers, k.command);
+}
 
 void ScriptEditor::SetScriptText(const wxString& text)
 {
     ClearErrorMark();
-    SetDefaultStyle(normalStyle);
-    SetValue(text);
-    // The control reports the new text but not the old one going: colour
-    // all of it.
-    highlighter.Reset();
-}
-
-const wxTextAttr& ScriptEditor::StyleOf(LuaTokenKind kind) const
-{
-    switch (kind)
+    wxString shown = text;
+    if (shown.find('\r') != wxString::npos)
     {
-    case LuaTokenKind::Keyword:
-        return keywordStyle;
-    case LuaTokenKind::String:
-        return stringStyle;
-    case LuaTokenKind::Number:
-        return numberStyle;
-    case LuaTokenKind::Comment:
-        break;
+        shown.Replace("\r\n", "\n");
+        shown.Replace("\r", "\n");
     }
-    return commentStyle;
+    // A script ends with a line break, which starts no line of its own.
+    if (shown.EndsWith("\n"))
+        shown.RemoveLast();
+    SetValue(shown);
+    // Undo must not bring back the text this one replaced.
+    EmptyUndoBuffer();
+    SetSavePoint();
+    GotoPos(0);
 }
 
-void ScriptEditor::ColourScript()
+long ScriptEditor::BytesOf(long position) const
 {
-    const wxString text = GetValue();
-    if (markStart >= 0 && !MarkFits(text))
-        markStart = markEnd = -1;  // the text was replaced behind our back
-    const std::pair<long, long> range = highlighter.Update(text);
-    if (range.first >= 0)
-        ApplyColours(range.first, range.second);
+    if (position <= 0)
+        return 0;
+    if (position >= characters)
+        return GetLength();
+    return const_cast<ScriptEditor*>(this)->PositionRelative(0, static_cast<int>(position));
 }
 
-namespace
+long ScriptEditor::CharactersOf(long bytes) const
 {
-
-// Splits the paragraph's text so that an object begins at position, and
-// returns it (null past the paragraph's text); previous is the one before.
-// A split-off object has not been laid out: it gets the descent of the
-// object it came from, or it would be drawn off the line's baseline.
-wxRichTextObject* SplitParagraphAt(wxRichTextParagraph* paragraph, long position, wxRichTextObject** previous)
-{
-    wxRichTextObject* before = nullptr;
-    wxRichTextObject* object = paragraph->SplitAt(position, &before);
-    if (object != nullptr && before != nullptr && object->GetDescent() == 0)
-        object->SetDescent(before->GetDescent());
-    if (previous != nullptr)
-        *previous = before;
-    return object;
+    if (bytes <= 0)
+        return 0;
+    return const_cast<ScriptEditor*>(this)->CountCharacters(0, static_cast<int>(std::min<long>(bytes, GetLength())));
 }
 
-// Colours the characters [start, end) of one paragraph as SetStyleEx does:
-// split its text objects at both ends and set the colour of those between.
-void ColourInParagraph(wxRichTextParagraph* paragraph, long start, long end, const wxColour& colour)
+void ScriptEditor::SetInsertionPoint(long position)
 {
-    const wxRichTextRange range = paragraph->GetRange();  // its end is the line break
-    start = std::max(start, range.GetStart());
-    end = std::min(end, range.GetEnd());
-    if (end <= start || paragraph->GetChildCount() == 0)
-        return;
-    wxRichTextObject* first = start == range.GetStart() ? paragraph->GetChildren().GetFirst()->GetData()
-                                                        : SplitParagraphAt(paragraph, start, nullptr);
-    wxRichTextObject* last = nullptr;
-    if (end == range.GetEnd())
-        last = paragraph->GetChildren().GetLast()->GetData();
-    else
-        SplitParagraphAt(paragraph, end, &last);
-    if (first == nullptr || last == nullptr)
-        return;
-    for (auto node = paragraph->GetChildren().Find(first); node; node = node->GetNext())
+    GotoPos(static_cast<int>(position < 0 ? GetLength() : BytesOf(position)));
+}
+
+long ScriptEditor::GetInsertionPoint() const
+{
+    return CharactersOf(GetCurrentPos());
+}
+
+long ScriptEditor::GetLastPosition() const
+{
+    return characters;
+}
+
+void ScriptEditor::SetSelection(long from, long to)
+{
+    if (from == -1 && to == -1)
     {
-        node->GetData()->GetAttributes().SetTextColour(colour);
-        if (node->GetData() == last)
-            break;
+        SelectAll();
+        return;
     }
+    wxStyledTextCtrl::SetSelection(BytesOf(from), to < 0 ? GetLength() : BytesOf(to));
 }
 
-}  // namespace
-
-void ScriptEditor::ApplyColours(long from, long to)
+void ScriptEditor::GetSelection(long* from, long* to) const
 {
-    // Restyles are not undo steps: wxRICHTEXT_SETSTYLE_NONE.
-    // SetStyleEx takes the character range [start, end) here.
-    if (to > from)
-        SetStyleEx(wxRichTextRange(from, to), normalStyle, wxRICHTEXT_SETSTYLE_NONE);
-    // SetStyleEx walks the paragraphs from the first on every call: for the
-    // thousands of tokens of a long script that walk alone takes longer than
-    // a keystroke may. The tokens' colours go on in one walk instead, with
-    // the same splitting SetStyleEx does (nothing is recorded for undo).
-    const std::vector<LuaToken> tokens = highlighter.TokensIn(from, to);
-    auto node = GetBuffer().GetChildren().GetFirst();
-    for (const LuaToken& token : tokens)
+    if (from != nullptr)
+        *from = CharactersOf(GetSelectionStart());
+    if (to != nullptr)
+        *to = CharactersOf(GetSelectionEnd());
+}
+
+void ScriptEditor::Replace(long from, long to, const wxString& text)
+{
+    wxStyledTextCtrl::Replace(BytesOf(from), BytesOf(to), text);
+}
+
+void ScriptEditor::Remove(long from, long to)
+{
+    Replace(from, to, wxString());
+}
+
+void ScriptEditor::ShowPosition(long position)
+{
+    // Scrolls only: the control's own would move the caret there.
+    const int bytes = static_cast<int>(BytesOf(position));
+    ScrollRange(bytes, bytes);
+}
+
+long ScriptEditor::XYToPosition(long column, long line) const
+{
+    if (line < 0 || line >= GetLineCount() || column < 0)
+        return -1;
+    const int start = PositionFromLine(static_cast<int>(line));
+    const int end = GetLineEndPosition(static_cast<int>(line));
+    auto* self = const_cast<ScriptEditor*>(this);
+    if (column > self->CountCharacters(start, end))
+        return -1;
+    return CharactersOf(start) + column;
+}
+
+bool ScriptEditor::PositionToXY(long position, long* column, long* line) const
+{
+    if (position < 0 || position > characters)
+        return false;
+    const int bytes = static_cast<int>(BytesOf(position));
+    const int l = LineFromPosition(bytes);
+    if (column != nullptr)
+        *column = const_cast<ScriptEditor*>(this)->CountCharacters(PositionFromLine(l), bytes);
+    if (line != nullptr)
+        *line = l;
+    return true;
+}
+
+void ScriptEditor::ColourLines(int first, int last)
+{
+    LuaLineState state = first == 0 ? LuaLineState() : UnpackLuaLineState(GetLineState(first));
+    const int lines = GetLineCount();
+    std::vector<wchar_t> wide;
+    std::vector<LuaToken> tokens;
+    for (int line = first; line <= last && line < lines; ++line)
     {
-        const wxColour colour = StyleOf(token.kind).GetTextColour();
-        for (; node; node = node->GetNext())
+        const int start = PositionFromLine(line);
+        const int end = GetLineEndPosition(line);
+        const int length = end - start;
+        // Every character the lexer looks for is ASCII, and no byte of a
+        // longer UTF-8 character is: lexing the bytes gives the tokens in
+        // byte offsets, just what the control styles by.
+        const char* bytes = GetRangePointer(start, length);
+        wide.assign(bytes, bytes + length);
+        for (wchar_t& c : wide)
+            c = static_cast<wchar_t>(static_cast<unsigned char>(c));
+        tokens.clear();
+        const LuaLineState next = LexLuaLine(wide.data(), 0, length, state, tokens);
+        StartStyling(start);
+        int at = 0;
+        for (const LuaToken& token : tokens)
         {
-            auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
-            if (paragraph == nullptr || paragraph->GetRange().GetEnd() < token.start)
-                continue;
-            ColourInParagraph(paragraph, token.start, token.end, colour);
-            // A long comment or string goes on into the next paragraphs.
-            if (paragraph->GetRange().GetEnd() >= token.end)
-                break;
+            if (token.start > at)
+                SetStyling(static_cast<int>(token.start) - at, kPlain);
+            SetStyling(static_cast<int>(token.end - token.start), StyleOf(token.kind));
+            at = static_cast<int>(token.end);
         }
+        if (length > at)
+            SetStyling(length - at, kPlain);
+        if (line + 1 < lines)
+        {
+            SetStyling(PositionFromLine(line + 1) - end, StyleAfterLine(next));
+            SetLineState(line + 1, PackLuaLineState(next));
+        }
+        state = next;
     }
-    // A new line can take the mark over from the line it was split from.
-    const int paragraphs = wxRICHTEXT_SETSTYLE_PARAGRAPHS_ONLY;
-    SetStyleEx(wxRichTextRange(from, to + 1), errorLineStyle, paragraphs | wxRICHTEXT_SETSTYLE_REMOVE);
-    if (markStart >= 0 && markStart <= to && markEnd >= from)
-        SetStyleEx(wxRichTextRange(markStart, markEnd + 1), errorLineStyle, paragraphs);
+}
+
+void ScriptEditor::OnStyleNeeded(wxStyledTextEvent& event)
+{
+    // Asked for the lines up to the one shown last; the lines before the
+    // first unstyled one are as they were, and so is the state it begins in.
+    ColourLines(LineFromPosition(GetEndStyled()), LineFromPosition(event.GetPosition()));
 }
 
 void ScriptEditor::MarkErrorLine(int line)
 {
     ClearErrorMark();
-    if (line < 1)
+    if (line < 1 || line > GetLineCount())
         return;
-    const wxString text = GetValue();
-    size_t start = 0;
-    for (int k = 1; k < line; ++k)
-    {
-        const size_t lineBreak = text.find('\n', start);
-        if (lineBreak == wxString::npos)
-            return;
-        start = lineBreak + 1;
-    }
-    const size_t lineBreak = text.find('\n', start);
-    markStart = static_cast<long>(start);
-    markEnd = static_cast<long>(lineBreak == wxString::npos ? text.length() : lineBreak);
-    SetStyleEx(wxRichTextRange(markStart, markEnd + 1), errorLineStyle, wxRICHTEXT_SETSTYLE_PARAGRAPHS_ONLY);
-    Refresh(true);
+    MarkerAdd(line - 1, kErrorMarker);
 }
 
 void ScriptEditor::ClearErrorMark()
 {
-    if (markStart < 0)
-        return;
-    SetStyleEx(wxRichTextRange(markStart, markEnd + 1), errorLineStyle,
-               wxRICHTEXT_SETSTYLE_PARAGRAPHS_ONLY | wxRICHTEXT_SETSTYLE_REMOVE);
-    markStart = markEnd = -1;
-    Refresh(true);
-}
-
-bool ScriptEditor::MarkFits(const wxString& text) const
-{
-    const long length = static_cast<long>(text.length());
-    if (markStart < 0 || markEnd < markStart || markEnd > length)
-        return false;
-    if ((markStart > 0 && text[markStart - 1] != '\n') || (markEnd < length && text[markEnd] != '\n'))
-        return false;
-    return text.find('\n', static_cast<size_t>(markStart)) >= static_cast<size_t>(markEnd);
+    MarkerDeleteAll(kErrorMarker);
+    markHit = false;
 }
 
 int ScriptEditor::GetMarkedErrorLine() const
 {
-    if (markStart < 0)
-        return 0;
-    const wxString text = GetValue();
-    if (!MarkFits(text))
-        return 0;
-    return static_cast<int>(std::count(text.begin(), text.begin() + markStart, '\n')) + 1;
+    const int line = const_cast<ScriptEditor*>(this)->MarkerNext(0, 1 << kErrorMarker);
+    return line < 0 ? 0 : line + 1;
 }
 
-bool ScriptEditor::FindNext(const wxString& query, bool wrapped)
+void ScriptEditor::OnModified(wxStyledTextEvent& event)
 {
-    const wxString text = GetValue();
-    const long caret = GetInsertionPoint();
-    size_t found = text.find(query, static_cast<size_t>(caret) + 1);
-    if (found == wxString::npos && !wrapped)
-        found = text.find(query, 0);
-    if (found == wxString::npos)
+    const int type = event.GetModificationType();
+    const int at = event.GetPosition();
+    const int length = event.GetLength();
+    if (type & (wxSTC_MOD_BEFOREINSERT | wxSTC_MOD_BEFOREDELETE))
     {
-        SetInsertionPoint(caret);
-        return false;
+        const int marked = MarkerNext(0, 1 << kErrorMarker);
+        if (marked >= 0)
+        {
+            // Typing on the marked line, or taking away any of it or a line
+            // break beside it: the mark has served.
+            const int start = PositionFromLine(marked);
+            const int end = GetLineEndPosition(marked);
+            if (type & wxSTC_MOD_BEFOREINSERT)
+                markHit = markHit || (at >= start && at <= end);
+            else
+                markHit = markHit || (at + length >= start && at <= end);
+        }
+        if (type & wxSTC_MOD_BEFOREDELETE)
+            characters -= CountCharacters(at, at + length);
     }
-    SetInsertionPoint(static_cast<long>(found));
-    ShowPosition(static_cast<long>(found));
-    SetFocus();
-    return true;
+    if (type & wxSTC_MOD_INSERTTEXT)
+        characters += CountCharacters(at, at + length);
+    if (type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
+    {
+        if (markHit)
+        {
+            markHit = false;
+            MarkerDeleteAll(kErrorMarker);
+        }
+        ++edits;
+        // The program follows the script through the text control's event.
+        // Not the control's own change event: that comes before the edit is
+        // counted here, and for the notices before an edit too.
+        wxCommandEvent changed(wxEVT_TEXT, GetId());
+        changed.SetEventObject(this);
+        ProcessWindowEvent(changed);
+    }
+    event.Skip();
 }
 
 void ScriptEditor::ReportCaret()
 {
     if (!onCaretMoved)
         return;
-    const long caret = GetInsertionPoint();
+    const long caret = GetCurrentPos();
     if (caret == shownCaret && edits == shownEdits)
         return;
     shownCaret = caret;
     shownEdits = edits;
-    // Lines are the script's lines (paragraphs), not wrapped display lines.
-    long column = 0;
-    long line = 0;
-    if (!PositionToXY(caret, &column, &line))
-        column = line = 0;
+    const int line = LineFromPosition(static_cast<int>(caret));
+    const long column = CountCharacters(PositionFromLine(line), static_cast<int>(caret));
     onCaretMoved(line + 1, column + 1);
 }
 
-void ScriptEditor::OnText(wxCommandEvent& event)
+void ScriptEditor::OnUpdateUI(wxStyledTextEvent& event)
 {
-    ++edits;
-    // Restyling inside the change notification loses characters of a text
-    // being set (wxRichTextCtrl), so the colouring runs right after it, once
-    // for any number of changes in between.
-    if (!colouringQueued)
-    {
-        colouringQueued = true;
-        CallAfter([this] {
-            colouringQueued = false;
-            ColourScript();
-            Refresh(true);
-        });
-    }
-    event.Skip();
-}
-
-void ScriptEditor::OnInserted(wxRichTextEvent& event)
-{
-    const long at = event.GetRange().GetStart();
-    const long count = event.GetRange().GetLength();
-    highlighter.NoteInserted(at, count);
-    if (markStart >= 0)
-    {
-        if (at < markStart)
-        {
-            markStart += count;
-            markEnd += count;
-        }
-        else if (at <= markEnd)
-        {
-            // Typing on the marked line: the mark has served. The colouring
-            // takes it off the line's paragraphs, as it recolours them.
-            markStart = markEnd = -1;
-        }
-    }
-    event.Skip();
-}
-
-void ScriptEditor::OnDeleted(wxRichTextEvent& event)
-{
-    const long from = event.GetRange().GetStart();
-    const long count = event.GetRange().GetLength();
-    highlighter.NoteDeleted(from, count);
-    if (markStart >= 0)
-    {
-        if (from + count < markStart)
-        {
-            markStart -= count;
-            markEnd -= count;
-        }
-        else if (from <= markEnd)
-            markStart = markEnd = -1;  // part of the line, or a line break beside it
-    }
-    event.Skip();
-}
-
-void ScriptEditor::OnUpdateUI(wxUpdateUIEvent& event)
-{
-    // Sent at every idle time, so the caret is followed however it moved:
-    // typing, keys, clicks, search, undo.
+    // Sent after every change of the text or the selection, so the caret is
+    // followed however it moved: typing, keys, clicks, search, undo.
     ReportCaret();
     event.Skip();
+}
+
+bool ScriptEditor::FindNext(const wxString& query, bool wrapped)
+{
+    const int caret = GetCurrentPos();
+    const int length = GetLength();
+    SetSearchFlags(wxSTC_FIND_MATCHCASE);
+    SetTargetRange(PositionAfter(caret), length);
+    int found = caret < length ? SearchInTarget(query) : -1;
+    if (found < 0 && !wrapped)
+    {
+        SetTargetRange(0, length);
+        found = SearchInTarget(query);
+    }
+    if (found < 0)
+    {
+        SetEmptySelection(caret);
+        return false;
+    }
+    GotoPos(found);
+    SetFocus();
+    return true;
 }
 
 void ScriptEditor::OnKeyDown(wxKeyEvent& event)
@@ -325,18 +463,16 @@ void ScriptEditor::OnKeyDown(wxKeyEvent& event)
 
 void ScriptEditor::OnChar(wxKeyEvent& event)
 {
-    // The control types Ctrl+Alt chords as their character (it takes them
-    // for AltGr): for a letter that is a control code, which would break the
-    // script and be saved with it, for a digit the digit. A chord that makes
-    // a character of its own (AltGr+Q giving "@") still types it. Backspace,
-    // Tab and Return are no character keys here and keep their work.
+    // Tab and Return are bound keys and come as no character. Any other
+    // control character (Escape, Ctrl+letter chords the control lets
+    // through) would break the script and be saved with it.
     const wxChar c = event.GetUnicodeKey();
-    if (chordKey != 0 && c != WXK_NONE)
-    {
-        const bool control = c < WXK_SPACE || c == WXK_DELETE;
-        const bool unchanged = chordHasCtrl && static_cast<int>(wxToupper(c)) == chordKey;
-        if (control || unchanged)
-            return;
-    }
+    if (c != WXK_NONE && (c < WXK_SPACE || c == WXK_DELETE))
+        return;
+    // Ctrl+Alt chords are taken for AltGr and typed: a chord that makes a
+    // character of its own (AltGr+Q giving "@") still types it, one that
+    // gives back its key unchanged types nothing.
+    if (chordKey != 0 && c != WXK_NONE && chordHasCtrl && static_cast<int>(wxToupper(c)) == chordKey)
+        return;
     event.Skip();
 }

@@ -1,22 +1,30 @@
 #pragma once
-// The script editor: Lua colouring (grey comments) kept up to date as the
-// text changes, a mark on the line of an error, search, and where the caret
-// is. Undo and Redo are the control's own; the colours and the mark are no
-// undo steps.
+// The script editor: Lua colouring (grey comments) of the lines being shown,
+// a mark on the line of an error, search, and where the caret is. Undo and
+// Redo are the control's own; the colours and the mark are no undo steps.
+//
+// The control counts in bytes of UTF-8; everything this class offers counts
+// in characters, as the rest of the program does.
 
 #include "core/editor/LuaHighlight.h"
 
-#include <wx/richtext/richtextctrl.h>
+#include <wx/stc/stc.h>
 
 #include <functional>
 
-class ScriptEditor : public wxRichTextCtrl
+class ScriptEditor : public wxStyledTextCtrl
 {
 public:
+    // The control's style numbers of the token kinds; 0 is plain text.
+    static int StyleOf(LuaTokenKind kind);
+    // The marker that marks the line of an error.
+    static constexpr int kErrorMarker = 0;
+
     ScriptEditor(wxWindow* parent, const wxString& text);
     ~ScriptEditor() override;
 
-    // Replaces the text and colours all of it; the mark goes.
+    // Replaces the text, with line breaks made "\n" and without a final one,
+    // and forgets the undo history; the mark goes.
     void SetScriptText(const wxString& text);
     // Moves the caret to the next occurrence of query after it; without one,
     // wraps to the start unless wrapped. False when not found (the caret
@@ -30,6 +38,22 @@ public:
     // The marked line, 0 when none.
     int GetMarkedErrorLine() const;
 
+    // Byte offset in the control of a character position, and back.
+    long BytesOf(long position) const;
+    long CharactersOf(long bytes) const;
+
+    // Character positions, as a text control has them.
+    void SetInsertionPoint(long position) override;
+    long GetInsertionPoint() const override;
+    long GetLastPosition() const override;
+    void SetSelection(long from, long to) override;
+    void GetSelection(long* from, long* to) const override;
+    void Replace(long from, long to, const wxString& text) override;
+    void Remove(long from, long to) override;
+    void ShowPosition(long position) override;
+    long XYToPosition(long column, long line) const override;
+    bool PositionToXY(long position, long* column, long* line) const override;
+
     // Told the caret's line and column (both from 1; lines are the script's
     // lines, not wrapped display lines) whenever either may have changed.
     std::function<void(long line, long column)> onCaretMoved;
@@ -39,29 +63,27 @@ public:
     wxTextAttr keywordStyle;
     wxTextAttr stringStyle;
     wxTextAttr numberStyle;
-    wxTextAttr errorLineStyle;  // the mark's background, paragraphs only
+    wxTextAttr errorLineStyle;  // the mark's background
 
 private:
-    // Colours what changed since the last colouring (all, the first time).
-    void ColourScript();
-    void ApplyColours(long from, long to);
-    const wxTextAttr& StyleOf(LuaTokenKind kind) const;
+    void SetUpStyles();
+    void SetUpKeys();
+    // Colours the lines first to last from the state the first begins in,
+    // and keeps the state the line after them begins in.
+    void ColourLines(int first, int last);
     void ReportCaret();
-    // Whether the mark still covers exactly one line of text.
-    bool MarkFits(const wxString& text) const;
 
-    void OnText(wxCommandEvent& event);
-    void OnInserted(wxRichTextEvent& event);
-    void OnDeleted(wxRichTextEvent& event);
-    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnStyleNeeded(wxStyledTextEvent& event);
+    void OnModified(wxStyledTextEvent& event);
+    void OnUpdateUI(wxStyledTextEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
 
-    bool colouringQueued = false;
-    LuaHighlighter highlighter;
-    // The marked line [markStart, markEnd) in the current text; -1: none.
-    long markStart = -1;
-    long markEnd = -1;
+    // Characters in the text, kept as it changes: counting them anew would
+    // read the whole text at every key.
+    long characters = 0;
+    // The edit under way touches the marked line.
+    bool markHit = false;
     // What was last reported of the caret.
     long shownCaret = -1;
     long shownEdits = -1;
