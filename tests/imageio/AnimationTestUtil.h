@@ -1,7 +1,14 @@
 #pragma once
 // Frames for the animation tests and a reader of a GIF's block structure.
 
+#include <wx/imaggif.h>
+#include <wx/image.h>
+#include <wx/wfstream.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,4 +94,63 @@ inline GifLayout ReadGifLayout(const std::string& bytes)
             break;
     }
     return layout;
+}
+
+// Every frame of a GIF, decoded by the toolkit.
+inline std::vector<wxImage> DecodeGif(const wxString& path)
+{
+    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr)
+        wxImage::AddHandler(new wxGIFHandler);
+    std::vector<wxImage> images;
+    wxFileInputStream counting(path);
+    const int count = wxImage::GetImageCount(counting, wxBITMAP_TYPE_GIF);
+    for (int i = 0; i < count; ++i)
+    {
+        wxImage image;
+        if (image.LoadFile(path, wxBITMAP_TYPE_GIF, i))
+            images.push_back(image);
+    }
+    return images;
+}
+
+struct Errors
+{
+    double meanAbs = 0;  // per channel value
+    int maxAbs = 0;
+    double meanAbsBox = 0;  // of 4 x 4 box averages: what the eye sees
+};
+
+// How far a decoded frame is from its source, per channel value.
+inline Errors Compare(const Frame& source, const wxImage& decoded)
+{
+    const int width = decoded.GetWidth(), height = decoded.GetHeight();
+    const uint8_t* got = decoded.GetData();
+    Errors errors;
+    double total = 0;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const int d = std::abs(int(source[i]) - int(got[i]));
+        total += d;
+        errors.maxAbs = std::max(errors.maxAbs, d);
+    }
+    errors.meanAbs = total / double(source.size());
+    double boxTotal = 0;
+    int boxes = 0;
+    for (int by = 0; by + 4 <= height; by += 4)
+        for (int bx = 0; bx + 4 <= width; bx += 4)
+            for (int c = 0; c < 3; ++c)
+            {
+                int want = 0, have = 0;
+                for (int y = by; y < by + 4; ++y)
+                    for (int x = bx; x < bx + 4; ++x)
+                    {
+                        const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c);
+                        want += source[at];
+                        have += got[at];
+                    }
+                boxTotal += std::abs(want - have) / 16.0;
+                ++boxes;
+            }
+    errors.meanAbsBox = boxTotal / boxes;
+    return errors;
 }
