@@ -127,7 +127,6 @@ ProcessPipe::StartResult ProcessPipe::Start(const std::vector<std::string>& argu
     startup.hStdInput = inputRead;
     startup.hStdOutput = nullptr;
     startup.hStdError = errorWrite;
-    std::wstring program = Widen(arguments.empty() ? std::string() : arguments[0]);
     const BOOL created = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                         nullptr, &startup, &impl->process);
     const DWORD lastError = GetLastError();
