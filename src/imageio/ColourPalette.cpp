@@ -22,7 +22,7 @@ inline int RoundedSixteenths(int32_t value)
 
 struct Bin
 {
-    uint32_t count;
+    uint64_t count;
     uint64_t sum[3];
     uint8_t mean[3];
 };

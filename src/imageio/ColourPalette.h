@@ -3,7 +3,7 @@
 // of frames onto it.
 //
 // PaletteBuilder counts every pixel it is shown in a histogram of 64 levels
-// per channel (about 7 MiB whatever the frame count), keeping exact sums so
+// per channel (8 MiB whatever the frame count), keeping exact sums so
 // that each palette colour is the true mean of the pixels it stands for.
 // When the frames hold 256 colours or fewer, the palette is exactly those
 // colours and PaletteMapper maps them without loss and without dithering.
@@ -35,7 +35,7 @@ public:
     ColourPalette Build(int maxColours = 256) const;
 
 private:
-    std::vector<uint32_t> counts;
+    std::vector<uint64_t> counts;  // a long export of one colour passes 2^32
     std::vector<uint64_t> sums;  // three per bin
     std::unordered_set<uint32_t> distinct;
     bool tooMany = false;

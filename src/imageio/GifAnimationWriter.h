@@ -2,8 +2,8 @@
 // The animated GIF: frames are counted into the palette's histogram as they
 // come and kept, raw, in an anonymous temporary file (gone when closed, even
 // after a crash); Finish builds the one palette and encodes them from
-// there. Memory: one frame of RGB and one of indices, the histogram (about
-// 7 MiB) and the nearest-colour table, whatever the number of frames. The
+// there. Memory: one frame of RGB and one of indices, the histogram
+// (8 MiB) and the nearest-colour table, whatever the number of frames. The
 // temporary file takes width * height * 3 bytes a frame in the system's
 // temporary folder.
 
