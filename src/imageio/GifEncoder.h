@@ -5,9 +5,9 @@
 // current frame is held.
 //
 // Our own encoder rather than wxGIFHandler::SaveAnimation: that one takes
-// every frame at once as a wxImageArray (all frames in memory), and writes
-// a local colour table per frame from each frame's own palette instead of
-// one shared one.
+// every frame at once as a wxImageArray (all frames in memory), while here
+// frames stream through one at a time. Building the shared palette and
+// dithering onto it is ours to do either way; the encoder is the small rest.
 
 #include "imageio/ColourPalette.h"
 
