@@ -9,6 +9,8 @@
 #include "imageio/SaveImage.h"
 #include "core/sequence/SequenceRange.h"
 #include "core/platform/Platform.h"
+#include "core/platform/ProcessPipe.h"
+#include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
 
 #include <wx/image.h>
@@ -45,7 +47,11 @@ extern "C" void OnInterrupt(int)
 {
     // A second interrupt ends a script that does not respond to the first.
     if (cancelRequested.exchange(true))
+    {
+        // An animation's ffmpeg and its half-written file go too.
+        RunExitCleanup();
         std::_Exit(kCancelled);
+    }
 }
 
 void PrintError(const wxString& text)
@@ -91,6 +97,7 @@ public:
             // Standard error only: flushing every stream would wait for the
             // lock of one the stuck script is reading.
             std::fprintf(stderr, "%s\n", forcedMessage.c_str());
+            RunExitCleanup();
             std::_Exit(kCancelled);
         });
     }
@@ -159,6 +166,23 @@ int Run(const RenderOptions& options)
     const int64_t frames = options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1;
     bool scriptErrors = false;
 
+    // Made before the first frame, so a missing ffmpeg is said at once.
+    std::unique_ptr<AnimationWriter> animation;
+    if (!options.animation.empty())
+    {
+        AnimationSettings settings;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.fps = options.fps;
+        wxString error;
+        animation = CreateAnimationWriter(options.animation, settings, error);
+        if (!animation)
+        {
+            PrintError("cannot write the animation \"" + options.animation + "\": " + error);
+            return kFailed;
+        }
+    }
+
     int32_t index = options.sequence ? first : options.index;
     for (int64_t frame = 1;; ++frame)
     {
@@ -199,6 +223,11 @@ int Run(const RenderOptions& options)
             if (progress)
                 std::fputc('\n', stderr);
             PrintError(timedOut.load() ? timeOutMessage : wxString::Format("cancelled at index %d", index));
+            if (animation)
+            {
+                animation->Abort();
+                PrintError("the animation \"" + options.animation + "\" was not written");
+            }
             CheckSaved(saver);
             return kCancelled;
         }
@@ -221,9 +250,23 @@ int Run(const RenderOptions& options)
         // so the last reference, whichever goes last, frees the pixels.
         const int32_t width = result.pixels.width;
         const int32_t height = result.pixels.height;
-        if (!CheckSaved(saver))
-            return kFailed;
+        if (animation)
         {
+            if (width != options.width || height != options.height || !animation->AddFrame(result.pixels.data.get()))
+            {
+                if (progress)
+                    std::fputc('\n', stderr);
+                PrintError("cannot write the animation \"" + options.animation + "\": "
+                           + (animation->Error().empty() ? wxString("a frame came out at another size")
+                                                         : animation->Error()));
+                animation->Abort();
+                return kFailed;
+            }
+        }
+        else
+        {
+            if (!CheckSaved(saver))
+                return kFailed;
             const wxImage image(width, height, result.pixels.data.release(), false);
             saver.SaveImage(&image, outputName.NameFor(index));
         }
@@ -236,6 +279,11 @@ int Run(const RenderOptions& options)
     }
     if (progress)
         std::fputc('\n', stderr);
+    if (animation && !animation->Finish())
+    {
+        PrintError("cannot write the animation \"" + options.animation + "\": " + animation->Error());
+        return kFailed;
+    }
     if (!CheckSaved(saver))
         return kFailed;
     return scriptErrors ? kScriptError : kWritten;

@@ -2,6 +2,7 @@
 
 #include "core/engine/ImageLimits.h"
 #include "core/files/DataFolders.h"
+#include "imageio/AnimationWriter.h"
 
 #include <wx/cmdline.h>
 
@@ -27,6 +28,15 @@ const wxCmdLineEntryDesc kOptions[] = {
      "FIRST:END, render only indices FIRST to END-1 of the min..max sequence, nt still over the whole range "
      "(implies --sequence)",
      wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "animation",
+     "write the sequence's frames min..max-1 (or --frames) as one animation instead of numbered images: "
+     "a looping GIF (one shared 256-colour palette, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
+     "from the PATH; the extension (.gif, .mp4, .webm) chooses (implies --sequence)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "fps",
+     "frames per second of --animation, 1..100 (default 24); a GIF stores delays in hundredths of a second, "
+     "so it plays at 100/round(100/N) (24 gives 25)",
+     wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, nullptr, "image-a", "base image A template, or None", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "image-b", "base image B template, or None", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "table", "table file template (default Samples/table.txt)",
@@ -163,6 +173,30 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
             return ParseOutcome::Error;
         }
         options.pngLevel = static_cast<int>(level);
+    }
+    long fps = 0;
+    const bool fpsGiven = parser.Found("fps", &fps);
+    if (fpsGiven && (fps < kMinAnimationFps || fps > kMaxAnimationFps))
+    {
+        message = wxString::Format("--fps must be a whole number from %d to %d", kMinAnimationFps, kMaxAnimationFps);
+        return ParseOutcome::Error;
+    }
+    if (fpsGiven)
+        options.fps = static_cast<int>(fps);
+    if (parser.Found("animation", &options.animation))
+    {
+        AnimationFormat format = AnimationFormat::Gif;
+        if (!AnimationFormatForPath(options.animation, format))
+        {
+            message = "--animation must name a .gif, .mp4 or .webm file, not \"" + options.animation + "\"";
+            return ParseOutcome::Error;
+        }
+        options.sequence = true;
+    }
+    else if (fpsGiven)
+    {
+        message = "--fps only applies to --animation";
+        return ParseOutcome::Error;
     }
     if (options.output.empty())
     {

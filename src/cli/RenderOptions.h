@@ -28,6 +28,10 @@ struct RenderOptions
     size_t memoryLimitBytes = 0;  // 0: the engine's default
     int pngLevel = -1;            // -1: the image library's default
     bool sandbox = false;         // for scripts one does not trust
+    // --animation: the sequence's frames as one .gif, .mp4 or .webm instead
+    // of numbered images.
+    wxString animation;
+    int fps = 24;
 };
 
 enum class ParseOutcome

@@ -1,5 +1,6 @@
 // tintlathe-render run as a user runs it, in a scratch working folder.
 
+#include "../imageio/AnimationTestUtil.h"
 #include "../imageio/ImageTestUtil.h"
 #include "core/engine/ScriptEngine.h"
 
@@ -538,4 +539,117 @@ TEST_F(RenderCli, SeedingWithTheIndexGivesEveryFrameItsOwnNoise)
     EXPECT_TRUE(FileBytes(folder.File("g0000.png")) == frames[0]);
     EXPECT_TRUE(FileBytes(folder.File("g0001.png")) == frames[1]);
     EXPECT_TRUE(FileBytes(folder.File("g0002.png")) == frames[2]);
+}
+
+namespace
+{
+Frame PixelsOf(const wxImage& image)
+{
+    return Frame(image.GetData(), image.GetData() + size_t(image.GetWidth()) * image.GetHeight() * 3);
+}
+}  // namespace
+
+TEST_F(RenderCli, AnimationGifHoldsTheSequencesFrames)
+{
+    // Few colours come back exactly; a gradient within what 256 dithered
+    // colours allow (see the GIF writer's tests for the bounds).
+    const struct
+    {
+        const char* script;
+        bool exact;
+    } cases[] = {{"return math.floor(x / 16) * 60, seqIndex * 50, 0\n", true},
+                 {"return x * 4, y * 8, 255 - x * 2 - seqIndex * 9\n", false}};
+    for (const auto& c : cases)
+    {
+        Write("a.txt", c.script);
+        Outcome outcome = Run(std::string("a.txt --min 2 --max 5 --width 64 --height 32 --animation a.gif") + NoInputs());
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        outcome = Run(std::string("a.txt --sequence --min 2 --max 5 --width 64 --height 32 -o f0000.png") + NoInputs());
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        const std::vector<wxImage> frames = DecodeGif(folder.File("a.gif"));
+        ASSERT_EQ(frames.size(), 3u) << c.script;
+        EXPECT_EQ(ReadGifLayout(ReadBytes(folder.path / "a.gif")).delays, std::vector<int>(3, 4));  // 24 fps
+        for (int index = 2; index < 5; ++index)
+        {
+            const wxImage png(folder.File(wxString::Format("f%04d.png", index)));
+            ASSERT_TRUE(png.IsOk());
+            const Errors errors = Compare(PixelsOf(png), frames[size_t(index - 2)]);
+            if (c.exact)
+                EXPECT_EQ(errors.maxAbs, 0) << index;
+            else
+            {
+                EXPECT_LT(errors.meanAbs, 10.0) << index;
+                EXPECT_LT(errors.meanAbsBox, 3.5) << index;
+            }
+        }
+        EXPECT_EQ(Files(), Strings({"a.gif", "a.txt", "f0002.png", "f0003.png", "f0004.png"}));
+        for (const char* name : {"a.gif", "f0002.png", "f0003.png", "f0004.png"})
+            wxRemoveFile(folder.File(name));
+    }
+}
+
+TEST_F(RenderCli, AnimationVideoHasTheFramesRateAndSize)
+{
+    Write("a.txt", "return x, y, seqIndex * 10\n");
+    const Outcome outcome =
+        Run(std::string("a.txt --frames 3:9 --max 20 --width 48 --height 32 --fps 12 --animation v.webm") + NoInputs());
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    const Outcome probe = Shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate,"
+                                "width,height -of csv=p=0 v.webm >probe.txt");
+    ASSERT_EQ(probe.status, 0) << probe.errors;
+    EXPECT_EQ(ReadBytes(folder.path / "probe.txt"), "48,32,12/1,6\n");
+}
+
+TEST_F(RenderCli, AnimationOptionFaultsAreUsageErrors)
+{
+    Write("a.txt", "return 1, 2, 3\n");
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--animation a.gif --fps 0", "--fps must be a whole number from 1 to 100"},
+        {"--animation a.gif --fps 101", "--fps must be a whole number from 1 to 100"},
+        {"--animation a.gif --fps -3", "--fps must be a whole number from 1 to 100"},
+        {"--animation a.gif --fps fast", "'fast' is not a correct numeric value for option 'fps'"},
+        {"--fps 10", "--fps only applies to --animation"},
+        {"--animation a.avi", "--animation must name a .gif, .mp4 or .webm file, not \"a.avi\""},
+        {"--animation missing/a.mp4", "cannot write the animation \"missing/a.mp4\""},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = Run(std::string("a.txt ") + c.arguments + NoInputs());
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << c.arguments << ": " << outcome.errors;
+    }
+    EXPECT_EQ(Files(), Strings({"a.txt"}));
+}
+
+TEST_F(RenderCli, AnimationCancelledOrWithoutFfmpegLeavesNoFile)
+{
+    Write("slow.txt", "if seqIndex == 2 then while true do end end\nreturn x, y, seqIndex\n");
+    for (const char* target : {"a.gif", "a.mp4"})
+    {
+        const Outcome outcome =
+            Run(std::string("slow.txt --max 4 --time-limit 0.5 --animation ") + target + NoInputs());
+        EXPECT_EQ(outcome.status, 3) << target;
+        EXPECT_NE(outcome.errors.find("cancelled: the frame at index 2"), std::string::npos) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(std::string("the animation \"") + target + "\" was not written"),
+                  std::string::npos)
+            << outcome.errors;
+    }
+    // Interrupted from outside, as Ctrl+C does.
+    Write("marked.txt", "if seqIndex == 1 then io.open('running', 'w'):close() while true do end end\nreturn 1, 2, 3\n");
+    Outcome outcome = Shell("'" TINTLATHE_RENDER "' marked.txt --max 3 --animation b.mp4" + std::string(NoInputs())
+                            + " </dev/null & pid=$!; for i in $(seq 600); do [ -e running ] && break; sleep 0.05; "
+                              "done; kill -INT $pid; wait $pid");
+    EXPECT_EQ(outcome.status, 3) << outcome.errors;
+    wxRemoveFile(folder.File("running"));
+    wxRemoveFile(folder.File("marked.txt"));
+    outcome = Run(std::string("slow.txt --max 2 --animation c.mp4") + NoInputs(), "PATH=/nonexistent ");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.errors.find("ffmpeg was not found on the PATH; install it to export MP4 or WebM"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_EQ(Files(), Strings({"slow.txt"}));
 }

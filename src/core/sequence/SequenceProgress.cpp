@@ -56,3 +56,13 @@ wxString SequenceEndText(int64_t written, const wxString& firstName, const wxStr
     return wxString::Format(_("%s: %lld frames written, \"%s\" to \"%s\"."), head, static_cast<long long>(written),
                             firstName, lastName);
 }
+
+wxString ExportProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int64_t remainingMs)
+{
+    const wxString head = wxString::Format(_("Exporting frame %lld of %lld… Esc cancels."),
+                                           static_cast<long long>(frame), static_cast<long long>(total));
+    if (remainingMs < 0)
+        return head + "\n" + wxString::Format(_("%s elapsed."), FormatDuration(elapsedMs));
+    return head + "\n"
+           + wxString::Format(_("%s elapsed, about %s left."), FormatDuration(elapsedMs), FormatDuration(remainingMs));
+}

@@ -24,6 +24,10 @@ wxString GenerationProgressText(int32_t rowsDone, int32_t height, int64_t elapse
 // start and, when known (remainingMs >= 0), the time left.
 wxString SequenceProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int64_t remainingMs);
 
+// An animation export under way: "Exporting frame k of N… Esc cancels.",
+// then the time so far and, when known, the time left.
+wxString ExportProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int64_t remainingMs);
+
 // The message a run leaves behind: how many frames were written and where.
 // complete says whether it went to the end of its range.
 wxString SequenceEndText(int64_t written, const wxString& firstName, const wxString& lastName, bool complete);

@@ -68,6 +68,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
     EVT_MENU(ID_MENU_GENERATE, FrameMain_cls::OnGenerateMenu)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
+    EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_TIMER(ID_AUTO_REFRESH_TIMER, FrameMain_cls::OnAutoRefreshTimer)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_CLOSE(FrameMain_cls::OnClose)
@@ -205,6 +206,8 @@ void FrameMain_cls::BuildMenus()
     file->Append(ID_MENU_OPEN_SCRIPT, _("Open Script") + "\tCtrl+O");
     file->Append(ID_MENU_SAVE_SCRIPT, _("Save Script") + "\tCtrl+S");
     file->Append(ID_MENU_SAVE_SCRIPT_AS, _("Save Script As") + "\tAlt+Ctrl+S");
+    file->AppendSeparator();
+    file->Append(ID_MENU_EXPORT_ANIMATION, _("Export Animation…"));
     file->AppendSeparator();
     file->Append(wxID_EXIT, _("Quit") + "\tCtrl+Q");
     auto* edit = new wxMenu;

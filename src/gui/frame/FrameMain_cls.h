@@ -77,6 +77,10 @@ public:
     // Queues a generation as a click of the refresh tool, so it runs once
     // the events already waiting have been handled.
     void RequestGeneration(GenerationReason reason);
+    // Renders the Sequence page's range at the current size into one
+    // animation file (the extension says which kind); Escape cancels. The
+    // message box says how it went; true when the file was written.
+    bool ExportAnimation(const wxString& path);
 
     const wxString settingsPath;
     wxSplitterWindow* splitter = nullptr;
@@ -127,6 +131,9 @@ private:
     // Shows the result of a generation: message, image, repaint. False when
     // there is no new image (cancelled, or too large to allocate).
     bool ShowResult(RenderResult& result);
+    // What the engine needs for index of the current inputs, with the
+    // window's cancel flag.
+    GenerationSettings SettingsForIndex(const wxString& script, int32_t seqIndex, float nt);
     // Called while a generation runs: once its cancel has not taken effect
     // for kStuckScriptMs, says so and offers QuitKeepingScript.
     void CheckCancelTakesEffect();
@@ -168,6 +175,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnSaveImage(wxCommandEvent& event);
+    void OnExportAnimation(wxCommandEvent& event);
     void OnPanelToggle(wxRibbonToolBarEvent& event);
     void OnSequenceToggle(wxRibbonToolBarEvent& event);
     void OnOpenInput(wxRibbonToolBarEvent& event);

@@ -56,17 +56,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     generatedScript = leftPanel->GetScriptText();
     const int32_t seqIndex = topPanel->GetCurrentIndex();
 
-    GenerationSettings settings;
-    settings.request.scriptText = generatedScript;
-    settings.request.width = leftPanel->GetImageWidth();
-    settings.request.height = leftPanel->GetImageHeight();
-    settings.request.seqIndex = seqIndex;
-    settings.request.nt = topPanel->GetNormalizedTime();
-    settings.baseImageNames[0] = baseImagePanel->GetBaseImageFileName(0, seqIndex);
-    settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
-    settings.tableName = tablePanel->GetTableFileName(seqIndex);
-    settings.request.cancel = &cancelGeneration;
-    settings.request.yieldToSave = !imageSaver.IsReady();
+    GenerationSettings settings = SettingsForIndex(generatedScript, seqIndex, topPanel->GetNormalizedTime());
 
     // The compiler's own message, before any worker starts; the generation
     // still runs so that the message box reads as it always has.
@@ -117,6 +107,22 @@ void FrameMain_cls::Generate(GenerationReason reason)
         closeAfterGeneration = false;
         CallAfter([this] { Close(); });
     }
+}
+
+GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32_t seqIndex, float nt)
+{
+    GenerationSettings settings;
+    settings.request.scriptText = script;
+    settings.request.width = leftPanel->GetImageWidth();
+    settings.request.height = leftPanel->GetImageHeight();
+    settings.request.seqIndex = seqIndex;
+    settings.request.nt = nt;
+    settings.baseImageNames[0] = baseImagePanel->GetBaseImageFileName(0, seqIndex);
+    settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
+    settings.tableName = tablePanel->GetTableFileName(seqIndex);
+    settings.request.cancel = &cancelGeneration;
+    settings.request.yieldToSave = !imageSaver.IsReady();
+    return settings;
 }
 
 bool FrameMain_cls::ShowResult(RenderResult& result)

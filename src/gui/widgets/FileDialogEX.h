@@ -1,7 +1,7 @@
 #pragma once
 // The program's one file dialog, reused by every open and save command.
 // Each purpose (scripts, a saved image, each base image, the table, the
-// sequence output) starts from its own last file and filter; the wildcard
+// sequence output, an exported animation) starts from its own last file and filter; the wildcard
 // and the style return to "*" and open after each use.
 
 #include <wx/filedlg.h>
@@ -17,6 +17,7 @@ enum class FilePurpose : int
     BaseImageB,
     Table,
     SequenceOutput,
+    AnimationOutput,
     Count
 };
 

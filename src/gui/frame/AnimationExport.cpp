@@ -1,0 +1,140 @@
+// Exporting an animation: one blocking run over the range, frame after
+// frame through the same engine, inputs and Escape as a generation, each
+// frame handed to the animation writer; nothing reaches the target unless
+// every frame made it.
+
+#include "gui/frame/AnimationExport.h"
+
+#include "core/engine/ScriptDiagnostics.h"
+#include "core/sequence/SequenceProgress.h"
+#include "core/sequence/SequenceRange.h"
+#include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/GenerationWait.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/panels/TopPanel_cls.h"
+#include "gui/widgets/FileDialogEX.h"
+#include "imageio/AnimationOutput.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+
+const char* const kAnimationWildcard = "Animated GIF (*.gif)|*.gif|MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm";
+
+int AnimationFramesPerSecond(FrameMain_cls&)
+{
+    return kDefaultAnimationFps;
+}
+
+void FrameMain_cls::OnExportAnimation(wxCommandEvent&)
+{
+    if (generating || sequence.IsActive())
+        return;
+    theFileDialog->SetPurpose(FilePurpose::AnimationOutput);
+    theFileDialog->SetMessage(_("Export Animation"));
+    theFileDialog->SetWildcard(kAnimationWildcard);
+    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (theFileDialog->ShowModal() == wxID_OK)
+        ExportAnimation(theFileDialog->GetPath());
+}
+
+bool FrameMain_cls::ExportAnimation(const wxString& path)
+{
+    if (generating)
+        return false;
+    if (sequence.IsActive())
+    {
+        leftPanel->SetMessageText(_("Stop the sequence before exporting an animation."));
+        return false;
+    }
+    leftPanel->CommitTypedSizes();
+    const wxString fullPath = wxFileName(path).GetAbsolutePath();
+    const int32_t min = topPanel->GetMinIndex();
+    const int32_t max = topPanel->GetMaxIndex();
+    // As a sequence: min .. max-1, and at least the first frame.
+    const int64_t total = std::max<int64_t>(1, int64_t(max) - min);
+
+    AnimationSettings animation;
+    animation.width = leftPanel->GetImageWidth();
+    animation.height = leftPanel->GetImageHeight();
+    animation.fps = AnimationFramesPerSecond(*this);
+    wxString error;
+    std::unique_ptr<AnimationWriter> writer = CreateAnimationWriter(path, animation, error);
+    if (!writer)
+    {
+        leftPanel->SetMessageText(wxString::Format(_("Cannot write the animation \"%s\": %s"), fullPath, error));
+        return false;
+    }
+
+    generating = true;
+    generatedScript = leftPanel->GetScriptText();
+    const bool wholeImage = IsWholeImageScript(generatedScript);
+    if (recovery)
+        recovery->KeepNow();
+    cancelGeneration.store(false);
+    cancelSeen = false;
+    wxStopWatch clock;
+    wxString stopped;  // why the export ended early, empty when it did not
+    for (int64_t done = 0; done < total && stopped.empty(); ++done)
+    {
+        const int32_t index = static_cast<int32_t>(min + done);
+        const wxString progress =
+            ExportProgressText(done + 1, total, clock.Time(), RemainingMs(clock.Time(), done, total));
+        leftPanel->SetMessageText(progress);
+        GenerationSettings settings = SettingsForIndex(generatedScript, index, NormalizedTime(index, min, max));
+        GenerationWait wait(*this, cancelGeneration);
+        wait.height = wholeImage ? 0 : settings.request.height;
+        settings.request.rowsDone = &wait.rowsDone;
+        wait.show = [this, &progress](const wxString&) { leftPanel->SetMessageText(progress); };
+        settings.request.onWait = [this, &wait] {
+            wait.Poll();
+            CheckCancelTakesEffect();
+        };
+        RenderResult result = generationInputs.Generate(settings);
+        if (result.cancelled)
+        {
+            ReportGeneration(result, nullptr, wait.ElapsedMs(), false);
+            stopped = "cancelled\n" + wxString(_("Export cancelled; nothing was written."));
+        }
+        else if (result.scriptError || !result.pixels.data)
+        {
+            // As a generation shows it: the frame, its messages, the line.
+            ScriptProblem compileProblem;
+            const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
+            ShowResult(result);
+            ReportGeneration(result, compiles ? nullptr : &compileProblem, wait.ElapsedMs(), false);
+            stopped = leftPanel->messageBox->GetValue();
+            if (!stopped.empty() && !stopped.EndsWith("\n"))
+                stopped += "\n";
+            stopped += wxString::Format(_("The export stopped at index %d; nothing was written."), index);
+        }
+        else if (!writer->AddFrame(result.pixels.data.get()))
+            stopped = wxString::Format(_("Cannot write the animation \"%s\": %s"), fullPath, writer->Error());
+    }
+    bool written = false;
+    if (stopped.empty())
+    {
+        leftPanel->SetMessageText(_("Writing the animation file…"));
+        leftPanel->messageBox->Update();
+        written = writer->Finish();
+        if (written)
+            leftPanel->SetMessageText(wxString::Format(_("Animation written: %lld frames at %d fps to \"%s\"."),
+                                                       static_cast<long long>(total), animation.fps, fullPath));
+        else
+            leftPanel->SetMessageText(
+                wxString::Format(_("Cannot write the animation \"%s\": %s"), fullPath, writer->Error()));
+    }
+    else
+    {
+        writer->Abort();
+        leftPanel->SetMessageText(stopped);
+    }
+    generating = false;
+    if (closeAfterGeneration)
+    {
+        closeAfterGeneration = false;
+        CallAfter([this] { Close(); });
+    }
+    return written;
+}
