@@ -116,6 +116,8 @@ void FrameMain_cls::StopPlayback()
     // Frames ahead are not wanted now; the ones held stay for scrubbing.
     ForgetPendingFrames();
     rateMeter.Reset();
+    // The rate is no longer true; a generation or an error writes its own.
+    SetStatusField(kStatusNote, wxString());
 }
 
 void FrameMain_cls::ScrubTo(int32_t index)
