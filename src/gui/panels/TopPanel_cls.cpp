@@ -3,6 +3,7 @@
 #include "core/sequence/SequenceRange.h"
 #include "gui/Ids.h"
 #include "gui/widgets/NumberedPathRow.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
@@ -78,8 +79,7 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
     const int playWidth = std::max(playButton->GetSizeFromTextSize(playButton->GetTextExtent(_("Play"))).x,
                                    playButton->GetSizeFromTextSize(playButton->GetTextExtent(_("Stop"))).x);
     playButton->SetMinSize(wxSize(std::max(playWidth, playButton->GetBestSize().x), -1));
-    rateSpin = new wxSpinCtrl(this, ID_PLAY_RATE, "24", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 60, 24,
-                              "rateSpin");
+    rateSpin = new wxSpinCtrlEX(this, ID_PLAY_RATE, "24", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 60);
     auto* rateColumn = new wxBoxSizer(wxVERTICAL);
     addLabel(rateColumn, _("fps"));
     currentRow->Add(playButton, 0, wxEXPAND);

@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -17,6 +16,7 @@
 #include <memory>
 
 class ConfItemSTR_cls;
+class wxSpinCtrlEX;
 class NumberedPathRow;
 class wxScrollEvent;
 
@@ -54,7 +54,7 @@ public:
     wxButton* browseButton = nullptr;
     wxSlider* slider = nullptr;
     wxToggleButton* playButton = nullptr;
-    wxSpinCtrl* rateSpin = nullptr;
+    wxSpinCtrlEX* rateSpin = nullptr;
 
 private:
     void SyncSliderRange();
