@@ -279,6 +279,7 @@ private:
     wxStopWatch playbackClock;
     double frameDueMs = 0.0;
     long lastStatusMs = 0;
+    long lastContentCheckMs = 0;
     FrameRateMeter rateMeter;
 
     wxDECLARE_EVENT_TABLE();

@@ -25,6 +25,8 @@ namespace
 // keep to the rate on average, whatever the timer's own jitter.
 constexpr int kPlaybackTickMs = 5;
 constexpr long kStalledStatusMs = 250;
+// The fields and the editor are looked at this often, not at every tick.
+constexpr long kContentCheckMs = 40;
 }  // namespace
 
 bool FrameMain_cls::PlaybackContent::operator==(const PlaybackContent& other) const
@@ -79,6 +81,8 @@ GenerationSettings FrameMain_cls::FrameSettings(int32_t index) const
     for (int slot = 0; slot < 2; ++slot)
         settings.baseImageNames[slot] = baseImagePanel->GetBaseImageFileName(slot, index);
     settings.tableName = tablePanel->GetTableFileName(index);
+    // Below normal priority: typing, zooming and the menus come first.
+    settings.request.yieldToSave = true;
     return settings;
 }
 
@@ -100,6 +104,7 @@ void FrameMain_cls::StartPlayback()
     playbackClock.Start();
     frameDueMs = 0.0;
     lastStatusMs = 0;
+    lastContentCheckMs = 0;
     topPanel->SetPlaying(true);
     playbackTimer.Start(kPlaybackTickMs);
     RenderNextFrame();
@@ -236,11 +241,15 @@ void FrameMain_cls::OnPlaybackTimer(wxTimerEvent&)
 {
     if (!playing)
         return;
-    if (CheckPlaybackContent(CurrentPlaybackContent(playbackScript)) && shownIndex >= 0)
-        playIndex = shownIndex;  // the frame on show again, with the new content
+    const long now = playbackClock.Time();
+    if (now - lastContentCheckMs >= kContentCheckMs || now < lastContentCheckMs)
+    {
+        lastContentCheckMs = now;
+        if (CheckPlaybackContent(CurrentPlaybackContent(playbackScript)) && shownIndex >= 0)
+            playIndex = shownIndex;  // the frame on show again, with the new content
+    }
     if (!playRange.Holds(playIndex))
         playIndex = playRange.first;
-    const long now = playbackClock.Time();
     const double period = 1000.0 / topPanel->GetPlaybackRate();
     if (now >= frameDueMs)
     {
