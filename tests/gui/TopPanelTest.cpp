@@ -6,6 +6,7 @@
 #include "gui/Ids.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/artprov.h>
 #include <wx/filefn.h>
@@ -90,12 +91,19 @@ TEST_F(TopPanelFixture, StartsWithTheDefaultsAndFixedIds)
     EXPECT_EQ(panel->currentText->GetId(), ID_CURRENT_INDEX);
     EXPECT_EQ(panel->slider->GetId(), ID_INDEX_SLIDER);
     EXPECT_EQ(panel->browseButton->GetId(), ID_TABLE_BROWSE);
+    EXPECT_EQ(panel->playButton->GetId(), ID_PLAY_TOGGLE);
+    EXPECT_EQ(panel->playButton->GetLabel(), "Play");
+    EXPECT_FALSE(panel->playButton->GetValue());
+    EXPECT_EQ(panel->rateSpin->GetId(), ID_PLAY_RATE);
+    EXPECT_EQ(panel->rateSpin->GetMin(), 1);
+    EXPECT_EQ(panel->rateSpin->GetMax(), 60);
+    EXPECT_EQ(panel->GetPlaybackRate(), 24);
 
     std::vector<wxString> labels;
     for (wxWindow* child : panel->GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(child))
             labels.push_back(label->GetLabel());
-    EXPECT_EQ(labels, (std::vector<wxString>{"min/max", "current", "output"}));
+    EXPECT_EQ(labels, (std::vector<wxString>{"min/max", "current", "output", "fps"}));
 }
 
 TEST_F(TopPanelFixture, IndexFieldsParseLenientlyAndGiveUnclampedTime)

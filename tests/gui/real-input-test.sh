@@ -14,6 +14,13 @@
 #                       name typed over the offered one is saved as typed
 #   filter              the image filter lists an upper-case .JPG in the
 #                       dialog's file list
+#   play                F6 from the editor and the Play toggle play the
+#                       sequence (the slider moves) and stop it; a frame
+#                       scrubbed with the slider's keys and saved is the
+#                       renderer's frame for that index
+#   play-escape         Escape in another X client leaves playing alone;
+#                       Escape in Tintlathe stops it
+#   play-error          a script error during playing stops it and is shown
 set -euo pipefail
 
 if [ -z "${REAL_INPUT_INNER:-}" ]; then
@@ -24,6 +31,8 @@ if [ -z "${REAL_INPUT_INNER:-}" ]; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/bin" "$work/root"
   cp "$program" "$work/bin/tintlathe"
+  # The renderer beside the program, for the frames to compare with.
+  if [ -x "$(dirname "$program")/tintlathe-render" ]; then cp "$(dirname "$program")/tintlathe-render" "$work/bin/"; fi
   cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
   # Each generation adds a line with the size and index it was given; the
   # last line is a comment, so text typed after it keeps the script valid.
@@ -63,6 +72,7 @@ cd "$ROOT"
 fail() {
   echo "FAIL: $*"
   import -window root "$WORK/shot.png" 2>/dev/null || true
+  [ -z "${other:-}" ] || kill "$other" 2>/dev/null || true
   kill "$app" 2>/dev/null || true
   exit 1
 }
@@ -300,6 +310,59 @@ check_shortcuts_from() {
   wait_for '[ "$(count)" -gt "$n" ]' || fail "the opened script was not generated"
 }
 
+# The sequence panel, for the playing modes.
+show_sequence_panel() {
+  click_tool 6028
+  wait_for 'grep -q "^playToggle " "$MAP"' || fail "the sequence panel did not appear"
+}
+
+set_field() {
+  focus_place "$1"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 30 "$2"
+}
+
+# A screenshot of the control $1 into $WORK/$2.png.
+shoot() {
+  local x y w h
+  read -r _ x y w h < <(grep "^$1 " "$MAP") || fail "$1 is not on the screen"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$WORK/$2.png"
+}
+
+# Whether the slider's look changes within a second: the sequence plays.
+slider_moves() {
+  local differing
+  shoot slider before
+  sleep 1
+  shoot slider after
+  differing=$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1 || true)
+  [ "$differing" != "0" ]
+}
+
+expect_playing() {
+  wait_for 'slider_moves' 5 || fail "$1: the slider does not move"
+}
+
+expect_stopped() {
+  sleep 0.5
+  ! slider_moves || ! slider_moves || fail "$1: the slider still moves"
+}
+
+# A script whose frames differ from index to index and that logs each
+# render; with $1 it fails at that index.
+write_play_script() {
+  {
+    echo 'if x == 0 and y == 0 then'
+    echo '  local f = io.open("generations.log", "a")'
+    echo '  f:write(width, " ", height, " ", seqIndex, "\n")'
+    echo '  f:close()'
+    echo 'end'
+    if [ -n "${1:-}" ]; then echo "if seqIndex == $1 then error(\"no frame $1\") end"; fi
+    echo 'return nx * 255, ny * 200 + seqIndex * 3, nt * 255'
+    echo '-- the end'
+  } > "$ROOT/Samples/Default.txt"
+}
+
 # The last line of the log once the next generation has written it.
 generate() {
   local n
@@ -521,6 +584,91 @@ filter)
   wait "$app" || true
   grep -qxF "LastOpendBaseImage=$ROOT/pics/b.JPG" "$settings" ||
     fail "the image filter's list did not offer b.JPG: $(grep LastOpendBaseImage "$settings")"
+play)
+  write_play_script
+  start_program
+  show_sequence_panel
+  set_field maxText 20
+  focus_place editor
+  press F6
+  expect_playing "F6 from the editor"
+  press F6
+  expect_stopped "F6 again"
+  check_script_file "F6 in the editor"
+  click_place playToggle
+  expect_playing "a click on Play"
+  click_place playToggle
+  expect_stopped "a click on Stop"
+  # A changed (and saved) script: the frames played are of no use now, so
+  # the scrubbed one is rendered afresh.
+  click_place editor
+  xdotool type "x"
+  press ctrl+s
+  expect_title "$SAVED_TITLE" "saving the changed script"
+  n=$(count)
+  # Scrub: Home, then five steps right, to index 5; the frame is rendered
+  # in the background and shown.
+  focus_place slider
+  xdotool key Home
+  for _ in 1 2 3 4 5; do xdotool key Right; sleep 0.1; done
+  wait_for 'tail -n +$((n + 1)) "$LOG" | grep -q "^256 256 5$"' 100 || fail "frame 5 was never rendered: $(tail -n 3 "$LOG")"
+  sleep 1.5
+  click_place saveImage
+  type_into_dialog "Save Image File" "scrubbed.png"
+  wait_for '[ -s scrubbed.png ]' || fail "Save Image wrote nothing"
+  sleep 0.5
+  "$WORK/bin/tintlathe-render" "$SCRIPT_FILE" --min 0 --max 20 --frames 5:6 -o "$WORK/expected0000.png" >/dev/null ||
+    fail "the renderer failed"
+  differing=$(compare -metric AE scrubbed.png "$WORK/expected0005.png" null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "the scrubbed frame differs from the renderer's frame 5 in $differing pixels"
+  quit_from editor
+  ;;
+
+play-escape)
+  write_play_script
+  start_program
+  show_sequence_panel
+  set_field maxText 200
+  focus_place editor
+  press F6
+  expect_playing "F6 from the editor"
+  xmessage -geometry 300x100+420+250 "another program" &
+  other=$!
+  owid=$(timeout 10 xdotool search --sync --onlyvisible --name "^xmessage$" | head -n 1)
+  [ -n "$owid" ] || fail "xmessage did not appear"
+  xdotool mousemove 560 300
+  xdotool windowfocus --sync "$owid"
+  [ "$(xdotool getwindowfocus)" == "$owid" ] || fail "xmessage did not take the focus"
+  for _ in 1 2 3; do
+    xdotool key Escape
+    sleep 0.3
+  done
+  [ "$(xdotool getwindowfocus)" == "$owid" ] || fail "the focus left xmessage"
+  expect_playing "Escape in another program"
+  kill "$other"
+  focus_place editor
+  press Escape
+  expect_stopped "Escape in Tintlathe"
+  check_script_file "Escape in the editor"
+  quit_from editor
+  ;;
+
+play-error)
+  write_play_script 4
+  start_program
+  show_sequence_panel
+  set_field maxText 20
+  shoot messageBox quiet
+  focus_place editor
+  press F6
+  wait_for 'grep -q " 4$" "$LOG"' 100 || fail "frame 4 was never rendered"
+  expect_stopped "the script error"
+  # The message box shows the error: far more dark pixels than before.
+  shoot messageBox loud
+  before=$(convert "$WORK/quiet.png" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  after=$(convert "$WORK/loud.png" -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  [ "${after%.*}" -gt $((${before%.*} + 30)) ] || fail "no error in the message box ($before, then $after dark pixels)"
+  quit_from editor
   ;;
 
 *)

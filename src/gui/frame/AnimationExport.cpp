@@ -22,9 +22,10 @@
 
 const char* const kAnimationWildcard = "Animated GIF (*.gif)|*.gif|MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm";
 
-int AnimationFramesPerSecond(FrameMain_cls&)
+int AnimationFramesPerSecond(FrameMain_cls& frame)
 {
-    return kDefaultAnimationFps;
+    // The rate the Sequence page plays at, so the file moves as the preview did.
+    return frame.topPanel != nullptr ? frame.topPanel->GetPlaybackRate() : kDefaultAnimationFps;
 }
 
 void FrameMain_cls::OnExportAnimation(wxCommandEvent&)
@@ -48,6 +49,7 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
         leftPanel->SetMessageText(_("Stop the sequence before exporting an animation."));
         return false;
     }
+    StopPlayback();
     leftPanel->CommitTypedSizes();
     const wxString fullPath = wxFileName(path).GetAbsolutePath();
     const int32_t min = topPanel->GetMinIndex();

@@ -1,5 +1,6 @@
 #include "gui/frame/FrameMain_cls.h"
 
+#include "gui/app/DesktopFocus.h"
 #include "gui/app/MyArtProvider.h"
 #include "core/files/DataFolders.h"
 #include "core/files/TextDecoding.h"
@@ -70,6 +71,11 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_TIMER(ID_AUTO_REFRESH_TIMER, FrameMain_cls::OnAutoRefreshTimer)
+    EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
+    EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
+    EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
+    EVT_TIMER(ID_PLAYBACK_TIMER, FrameMain_cls::OnPlaybackTimer)
+    EVT_THREAD(ID_PLAYBACK_FRAME, FrameMain_cls::OnFrameRendered)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_CLOSE(FrameMain_cls::OnClose)
     EVT_BUTTON(ID_SAVE_IMAGE, FrameMain_cls::OnSaveImage)
@@ -92,7 +98,8 @@ wxEND_EVENT_TABLE()
 
 FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFilePath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(920, 640), wxDEFAULT_FRAME_STYLE, "frame"),
-      settingsPath(settingsFilePath), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER)
+      settingsPath(settingsFilePath), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER),
+      playbackTimer(this, ID_PLAYBACK_TIMER)
 {
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
@@ -145,6 +152,10 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     RequestGeneration(GenerationReason::Startup);
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
+    // The worker only queues an event; the frame is taken on this thread.
+    frameRenderer = std::make_unique<PlaybackRenderer>(
+        [this] { wxQueueEvent(this, new wxThreadEvent(wxEVT_THREAD, ID_PLAYBACK_FRAME)); });
+    topPanel->onScrub = [this](int32_t index) { ScrubTo(index); };
     MarkScriptSaved();
     recovery = std::make_unique<ScriptRecovery>(UserDataFolder(), [this] {
         ScriptSnapshot snapshot;
@@ -157,6 +168,10 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
 FrameMain_cls::~FrameMain_cls()
 {
+    // A frame in flight is cancelled and its thread joined before anything
+    // it could report to goes.
+    playbackTimer.Stop();
+    frameRenderer.reset();
     // Its entries read the controls, which are about to go.
     widgetMap.reset();
     delete theFileDialog;
@@ -218,6 +233,7 @@ void FrameMain_cls::BuildMenus()
     edit->AppendSeparator();
     edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
+    edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
 
@@ -315,6 +331,13 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event)
     // its command from any control and never reaches the control as typing.
     // Between a sequence's frames Escape arrives as a key: it stops the run
     // as it does during a frame. (A dialog's own Escape never comes here.)
+    // Escape stops playing too, but only from our own keyboard focus.
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && playing)
+    {
+        if (KeyboardFocusIsOurs(*this))
+            StopPlayback();
+        return;
+    }
     if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && sequence.IsActive())
     {
         StopSequence();
@@ -380,6 +403,8 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     add("outputText", topPanel->outputText);
     add("outputBrowse", topPanel->browseButton);
     add("slider", topPanel->slider);
+    add("playToggle", topPanel->playButton);
+    add("playRate", topPanel->rateSpin);
     add("baseImage0", baseImagePanel->pathText[0]);
     add("baseImage1", baseImagePanel->pathText[1]);
     add("baseImageBrowse0", baseImagePanel->browseButtons[0]);
@@ -423,6 +448,7 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 
 void FrameMain_cls::OnClose(wxCloseEvent& event)
 {
+    StopPlayback();
     // The close box works while a generation waits (its wait repaints the
     // window): stop the generation first, then close as usual.
     if (generating)

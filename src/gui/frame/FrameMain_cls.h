@@ -4,6 +4,8 @@
 // paths. Every command arrives through the static event table.
 
 #include "core/files/ScriptDocument.h"
+#include "core/sequence/FrameCache.h"
+#include "core/sequence/PlaybackPlan.h"
 #include "core/sequence/SequenceRunner.h"
 #include "core/settings/RememberedPaths.h"
 #include "core/view/StatusFields.h"
@@ -11,6 +13,7 @@
 #include "gui/frame/ScriptRecovery.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 #include "imageio/GenerationInputs.h"
+#include "imageio/PlaybackRenderer.h"
 #include "imageio/SaveImage.h"
 
 #include <wx/frame.h>
@@ -32,6 +35,7 @@ class PanelTable_cls;
 class PreviewPanel_cls;
 class TopPanel_cls;
 class wxSpinEvent;
+class wxThreadEvent;
 struct ScriptProblem;
 class WidgetMap;
 
@@ -110,6 +114,16 @@ public:
     // How long an automatic generation may run before it is stopped.
     long autoRefreshTimeLimitMs = 3000;
     static constexpr int kAutoRefreshDelayMs = 500;
+
+    // Playing the sequence in the preview: frames rendered ahead on a thread
+    // of their own, kept in frameCache, shown by a timer at the chosen rate.
+    bool IsPlaying() const { return playing; }
+    void StartPlayback();
+    void StopPlayback();
+    // Shows the frame for index: from the cache at once, or once rendered.
+    void ScrubTo(int32_t index);
+    FrameCache frameCache{FrameCache::DefaultBound()};
+    std::unique_ptr<PlaybackRenderer> frameRenderer;
 
     // The unsaved script's recovery copy in the user's data folder.
     std::unique_ptr<ScriptRecovery> recovery;
@@ -200,6 +214,33 @@ private:
                           bool timedOut);
     void ShowInputsStatus(float nt);
 
+    // What the frames are made from; a change throws the cached ones away.
+    struct PlaybackContent
+    {
+        wxString script;
+        wxString baseImages[2];
+        wxString table;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t min = 0;
+        int32_t max = 0;
+        bool operator==(const PlaybackContent& other) const;
+    };
+    PlaybackContent CurrentPlaybackContent(const wxString& script) const;
+    // Drops the frames when the content has changed; true then.
+    bool CheckPlaybackContent(const PlaybackContent& content);
+    // Frames in flight or queued are no longer wanted.
+    void ForgetPendingFrames();
+    GenerationSettings FrameSettings(int32_t index) const;
+    void RenderNextFrame();
+    void ShowFrame(int32_t index, const FramePtr& frame);
+    void ShowPlaybackStatus();
+    void OnPlayMenu(wxCommandEvent& event);
+    void OnPlayToggle(wxCommandEvent& event);
+    void OnPlayRate(wxSpinEvent& event);
+    void OnPlaybackTimer(wxTimerEvent& event);
+    void OnFrameRendered(wxThreadEvent& event);
+
     // The script text of the last generation.
     wxString generatedScript;
     // A generation is under way: its wait repaints the window, and nothing
@@ -233,6 +274,21 @@ private:
     std::chrono::steady_clock::time_point nextStuckOffer;
     int statusWidths[kStatusFieldCount] = {};
     std::unique_ptr<WidgetMap> widgetMap;
+
+    bool playing = false;
+    wxTimer playbackTimer;
+    PlaybackContent playbackContent;  // what frameCache holds frames of
+    PlayRange playRange;
+    wxString playbackScript;  // the script played; Auto Refresh updates it
+    int32_t playIndex = 0;    // the frame to show next
+    int32_t shownIndex = -1;  // the frame in the preview, -1 when none
+    int32_t scrubTarget = -1;  // stopped: the frame to show once rendered
+    uint64_t frameTag = 0;    // frames rendered under an older tag are stale
+    wxStopWatch playbackClock;
+    double frameDueMs = 0.0;
+    long lastStatusMs = 0;
+    long lastContentCheckMs = 0;
+    FrameRateMeter rateMeter;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -47,6 +47,11 @@ void FrameMain_cls::Generate(GenerationReason reason)
         }
         return;
     }
+    // A generation owns the preview: playing stops, a scrubbed frame on its
+    // way is not shown.
+    StopPlayback();
+    scrubTarget = -1;
+    ForgetPendingFrames();
     generating = true;
     if (reason != GenerationReason::SequenceEnd && reason != GenerationReason::SequenceFrame)
         sequenceEndNote.clear();

@@ -89,6 +89,13 @@ void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)
 
 void FrameMain_cls::OnAutoRefreshTimer(wxTimerEvent&)
 {
+    // While playing, the new script takes over from the frame on show.
+    if (playing)
+    {
+        if (autoRefresh)
+            playbackScript = leftPanel->GetScriptText();
+        return;
+    }
     // A sequence makes its own generations; a modal dialog disables the
     // window and must not see one start beneath it.
     if (!autoRefresh || sequence.IsActive() || !IsEnabled() || autoRefreshRunning)

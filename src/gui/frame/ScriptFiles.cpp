@@ -106,6 +106,7 @@ void FrameMain_cls::NewScript()
 
 void FrameMain_cls::OpenScript()
 {
+    StopPlayback();
     if (!ConfirmDiscard())
         return;
     theFileDialog->SetPurpose(FilePurpose::Script);

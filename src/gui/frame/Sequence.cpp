@@ -44,6 +44,7 @@ wxString EndNote(const SequenceRunner& run, const wxString& firstName, const wxS
 
 void FrameMain_cls::StartSequence()
 {
+    StopPlayback();
     leftPanel->CommitTypedSizes();
     wxString typed = topPanel->outputText->GetValue();
     if (typed.Trim(true).Trim(false).empty())

@@ -3,6 +3,7 @@
 #include "core/sequence/SequenceRange.h"
 #include "gui/Ids.h"
 #include "gui/widgets/NumberedPathRow.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
@@ -17,6 +18,7 @@ wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
     EVT_TEXT(ID_MAX_INDEX, TopPanel_cls::OnRangeText)
     EVT_TEXT(ID_CURRENT_INDEX, TopPanel_cls::OnCurrentText)
     EVT_COMMAND_SCROLL_CHANGED(ID_INDEX_SLIDER, TopPanel_cls::OnSliderChanged)
+    EVT_COMMAND_SCROLL_THUMBTRACK(ID_INDEX_SLIDER, TopPanel_cls::OnSliderTrack)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -71,6 +73,19 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
     currentRow->Add(currentText, 0, wxEXPAND);
     currentRow->Add(slider, 1, wxEXPAND);
 
+    // As wide as the wider of its two labels, so it does not jump.
+    playButton = new wxToggleButton(this, ID_PLAY_TOGGLE, _("Play"), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "playButton");
+    const int playWidth = std::max(playButton->GetSizeFromTextSize(playButton->GetTextExtent(_("Play"))).x,
+                                   playButton->GetSizeFromTextSize(playButton->GetTextExtent(_("Stop"))).x);
+    playButton->SetMinSize(wxSize(std::max(playWidth, playButton->GetBestSize().x), -1));
+    rateSpin = new wxSpinCtrlEX(this, ID_PLAY_RATE, "24", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 60);
+    auto* rateColumn = new wxBoxSizer(wxVERTICAL);
+    addLabel(rateColumn, _("fps"));
+    currentRow->Add(playButton, 0, wxEXPAND);
+    currentRow->Add(rateSpin, 0, wxEXPAND);
+    currentRow->Add(rateColumn, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(4));
+
     mainSizer->Add(rangeRow, 0, wxEXPAND);
     mainSizer->Add(currentRow, 0, wxEXPAND);
     SetSizer(mainSizer);
@@ -106,6 +121,20 @@ void TopPanel_cls::SetCurrentIndex(int32_t index)
 wxString TopPanel_cls::GetOutputFileName(int32_t index)
 {
     return outputRow->NameFor(index);
+}
+
+int TopPanel_cls::GetPlaybackRate() const
+{
+    return std::clamp(rateSpin->GetValue(), 1, 60);
+}
+
+void TopPanel_cls::SetPlaying(bool playing)
+{
+    if (playButton->GetValue() != playing)
+        playButton->SetValue(playing);
+    const wxString label = playing ? _("Stop") : _("Play");
+    if (playButton->GetLabel() != label)
+        playButton->SetLabel(label);
 }
 
 void TopPanel_cls::SyncSliderRange()
@@ -171,4 +200,15 @@ void TopPanel_cls::OnSliderChanged(wxScrollEvent& event)
     const wxString position = wxString::Format("%d", event.GetPosition());
     if (currentText->GetValue() != position)
         currentText->SetValue(position);
+    if (onScrub)
+        onScrub(event.GetPosition());
+}
+
+void TopPanel_cls::OnSliderTrack(wxScrollEvent& event)
+{
+    // The frame under the thumb while it is dragged; the field follows only
+    // when the drag ends.
+    if (onScrub)
+        onScrub(event.GetPosition());
+    event.Skip();
 }

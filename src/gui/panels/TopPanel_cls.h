@@ -9,11 +9,14 @@
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ConfItemSTR_cls;
+class wxSpinCtrlEX;
 class NumberedPathRow;
 class wxScrollEvent;
 
@@ -35,6 +38,14 @@ public:
     // Takes the output field's text as the template first, so a typed path
     // counts without the dialog.
     wxString GetOutputFileName(int32_t index);
+    // Frames per second chosen for playing the sequence (1 ... 60).
+    int GetPlaybackRate() const;
+    // The Play toggle's look: pressed and "Stop" while playing.
+    void SetPlaying(bool playing);
+
+    // Called with the index when the user moves the slider (drag or keys),
+    // after the current field has followed.
+    std::function<void(int32_t)> onScrub;
 
     wxTextCtrl* minText = nullptr;
     wxTextCtrl* maxText = nullptr;
@@ -42,6 +53,8 @@ public:
     wxTextCtrl* outputText = nullptr;
     wxButton* browseButton = nullptr;
     wxSlider* slider = nullptr;
+    wxToggleButton* playButton = nullptr;
+    wxSpinCtrlEX* rateSpin = nullptr;
 
 private:
     void SyncSliderRange();
@@ -51,6 +64,7 @@ private:
     void OnRangeText(wxCommandEvent& event);
     void OnCurrentText(wxCommandEvent& event);
     void OnSliderChanged(wxScrollEvent& event);
+    void OnSliderTrack(wxScrollEvent& event);
 
     std::unique_ptr<NumberedPathRow> outputRow;
     // The range the slider was last given, low to high.
