@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         // A second loop comes from the cache: what showing a frame costs there
         // (the window copies each into the image it shows).
         const auto loopStart = std::chrono::steady_clock::now();
-        volatile unsigned char sink = 0;
+        unsigned sum = 0;  // read back, so the copies cannot be left out
         for (int round = 0; round < 10; ++round)
             for (int32_t index = 0; index < frames; ++index)
                 if (FramePtr frame = cache.Find(index))
@@ -83,13 +83,13 @@ int main(int argc, char** argv)
                     const size_t size = size_t(FrameCache::FrameBytes(*frame));
                     std::unique_ptr<unsigned char, FreeDeleter> copy(static_cast<unsigned char*>(std::malloc(size)));
                     std::memcpy(copy.get(), frame->data.get(), size);
-                    sink = copy.get()[size / 2];
+                    sum += copy.get()[size / 2];
                 }
         const double cachedRate =
             10.0 * frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
         std::printf("%dx%d: first loop %.1f frames/s (rendered; a 24 fps playback shows %.1f fps), "
-                    "cached loop %.0f frames/s possible; cache holds %zu frames, %.1f MiB\n",
-                    side, side, rate, std::min(rate, 24.0), cachedRate, cache.Count(),
+                    "cached loop %.0f frames/s possible (check %u); cache holds %zu frames, %.1f MiB\n",
+                    side, side, rate, std::min(rate, 24.0), cachedRate, sum, cache.Count(),
                     double(cache.Bytes()) / (1 << 20));
     }
     return 0;
