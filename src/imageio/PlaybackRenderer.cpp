@@ -43,14 +43,13 @@ PlaybackRenderer::~PlaybackRenderer()
         return;
     cancel.store(true);
     worker->Wait();
-    delete worker;
 }
 
 bool PlaybackRenderer::Start(int32_t index, uint64_t tag, const GenerationSettings& settings)
 {
     if (worker != nullptr)
         return false;
-    auto* next = new FrameWorker(inputs, notify);
+    auto next = std::make_unique<FrameWorker>(inputs, notify);
     next->settings = settings;
     next->settings.request.cancel = &cancel;
     // The window's own hooks belong to its thread.
@@ -62,14 +61,14 @@ bool PlaybackRenderer::Start(int32_t index, uint64_t tag, const GenerationSettin
     switch (StartWorker(*next))
     {
     case WorkerStart::Running:
-        worker = next;
+        worker = std::move(next);
         renderingIndex = index;
         return true;
     case WorkerStart::NotCreated:
-        delete next;
         return false;
     case WorkerStart::NotRun:
-        return false;  // it never ran and cannot be joined: let it go
+        static_cast<void>(next.release());  // it never ran and cannot be joined: let it go
+        return false;
     }
     return false;
 }
@@ -81,8 +80,7 @@ bool PlaybackRenderer::Collect(RenderedFrame& frame)
     // Work has returned its result; the thread ends a moment later.
     worker->Wait();
     frame = std::move(worker->frame);
-    delete worker;
-    worker = nullptr;
+    worker.reset();
     renderingIndex = -1;
     return true;
 }

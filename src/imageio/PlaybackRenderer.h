@@ -55,6 +55,6 @@ private:
     ImageCache cache;
     GenerationInputs inputs;
     std::atomic<bool> cancel{false};
-    FrameWorker* worker = nullptr;
+    std::unique_ptr<FrameWorker> worker;
     int32_t renderingIndex = -1;
 };

@@ -49,6 +49,14 @@ SCRIPT
   rc=0
   REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${REAL_INPUT_TRACE:+-x} "$0" "$@" || rc=$?
   . "$here/gtk-criticals.sh"
+  # GTK's file chooser, closed with Escape while it still loads its folder,
+  # later runs the pending selection of the offered file on its disposed
+  # list; only under load, and no call of ours is on that path (we use no
+  # tree views).
+  gtk_criticals_allowed=(
+    "Gtk-CRITICAL .*gtk_tree_view_get_(selection|model): assertion 'GTK_IS_TREE_VIEW \\(tree_view\\)' failed"
+    "Gtk-CRITICAL .*gtk_tree_selection_(unselect_all|get_mode|get_selected): assertion 'GTK_IS_TREE_SELECTION \\(selection\\)' failed"
+  )
   check_gtk_criticals "$work/app.log" || rc=1
   if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
     keep="${TMPDIR:-/tmp}/real-input-failure-$$.png"
@@ -584,6 +592,8 @@ filter)
   wait "$app" || true
   grep -qxF "LastOpendBaseImage=$ROOT/pics/b.JPG" "$settings" ||
     fail "the image filter's list did not offer b.JPG: $(grep LastOpendBaseImage "$settings")"
+  ;;
+
 play)
   write_play_script
   start_program
