@@ -6,7 +6,8 @@
 # script length:
 #   open      wall time from Return in the file dialog until the program is
 #             idle again (no CPU used for a while) with the script's title,
-#             and the program's CPU time over it;
+#             the part of it after the dialog's window went away, and the
+#             program's CPU time over it;
 #   start     wall time from starting the program with the script as its
 #             start-up script until it is idle;
 #   keystroke the program's CPU time (utime + stime from /proc) per typed
@@ -146,6 +147,9 @@ for n in $SIZES; do
   t0=$(now_ms)
   c0=$(cpu "$app")
   xdotool key Return
+  # GTK's dialog takes its own time to go away, the same for any file.
+  wait_for '[ -z "$(visible "^Open Script File$")" ]' 300
+  tc=$(now_ms)
   wait_for '[ "$(xdotool getwindowname "$wid")" == "Tintlathe - $name" ]' 300 || {
     echo "the script did not open: title \"$(xdotool getwindowname "$wid")\""
     import -window root "${TMPDIR:-/tmp}/editor-bench-failure.png" 2>/dev/null || true
@@ -153,7 +157,7 @@ for n in $SIZES; do
   }
   t1=$(wait_idle)
   c1=$(cpu "$app")
-  echo "$n lines: open $((t1 - t0)) ms (program CPU $(((c1 - c0) * tick_ms)) ms, the image's generation included)"
+  echo "$n lines: open $((t1 - t0)) ms, $((t1 - tc)) ms of it after the dialog closed (program CPU $(((c1 - c0) * tick_ms)) ms, the image's generation included)"
   if [ -n "${PERF_OPEN:-}" ]; then kill -INT "$perf"; wait "$perf" || true; fi
 
   # Into the editor, in the middle of what it shows, and type.
