@@ -10,13 +10,17 @@
 #             program's CPU time over it;
 #   start     wall time from starting the program with the script as its
 #             start-up script until it is idle;
-#   keystroke the program's CPU time (utime + stime from /proc) per typed
-#             character, per Return and per Backspace, idle CPU subtracted;
+#   keystroke the program's CPU time (the scheduler's count from /proc) per
+#             typed character, per Return and per Backspace in a run of
+#             keys, and for single keys (Return, Backspace, Down) pressed
+#             on the last line shown with a pause after each; from the first
+#             key until the program is idle again, idle CPU subtracted;
 #   X server  the X server's CPU per typed character, for comparison.
 # Auto Refresh stays as a user finds it at start (off), so no generation
 # runs while typing. Figures, not a pass/fail test.
 #
 # Usage: bench/editor_typing_bench.sh [build dir] [lines...]   (default 2000 4000)
+# BENCH_BREAKS sets how many Returns and Backspaces a run has (default 10).
 # With PERF_TYPING=path (PERF_OPEN=path), perf records the typing (the
 # opening) into path.LINES.
 set -euo pipefail
@@ -42,11 +46,14 @@ tick_ms=$((1000 / $(getconf CLK_TCK)))
 typed="local q = 12 -- note "
 chars_per_round=${#typed}
 rounds=4
-breaks=10
+breaks=${BENCH_BREAKS:-10}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # CPU ticks used so far by process $1 (all its threads).
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# The same in microseconds, from the scheduler's own count: one key costs
+# less than a tick, so ticks would only show whether one happened to fall.
+cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
 
 # Waits until the program has used at most one tick in 500 ms; prints the
 # wall time (ms) at which its CPU count last moved.
@@ -101,27 +108,43 @@ stop_program() {
   wait "$app" 2>/dev/null || true
 }
 
-# CPU ms of the program per key, idle CPU over the same wall time taken off.
+# Waits until the program has used at most one tick (a caret blink) in the
+# last second. Work the program defers to idle time (wrapping, colouring
+# what scrolls in) is part of what a key costs, so it is waited out too.
+wait_settled() {
+  local samples=() t
+  while :; do
+    t=$(cpu_us "$app")
+    samples+=("$t")
+    if [ ${#samples[@]} -gt 20 ]; then
+      samples=("${samples[@]:1}")
+      [ $((t - samples[0])) -le 10000 ] && return 0
+    fi
+    sleep 0.05
+  done
+}
+
+# CPU ms of the program per key, from the first key until the program has
+# settled again, less the idle rate measured just before over 2 s.
 # $1: keys sent; the rest: the xdotool command.
 measure_keys() {
-  local count=$1 c0 x0 w0 c1 x1 w1 end
+  local count=$1 c0 x0 w0 c1 x1 w1 i0 i1
   shift
-  wait_idle >/dev/null
-  c0=$(cpu "$app")
-  x0=$(cpu "$xserver")
+  wait_settled
+  i0=$(cpu_us "$app")
+  sleep 2
+  i1=$(cpu_us "$app")
+  c0=$(cpu_us "$app")
+  x0=$(cpu_us "$xserver")
   w0=$(now_ms)
   "$@"
-  end=$(wait_idle)
-  c1=$(cpu "$app")
-  x1=$(cpu "$xserver")
+  wait_settled
+  c1=$(cpu_us "$app")
+  x1=$(cpu_us "$xserver")
   w1=$(now_ms)
-  # Idle cost over the typing's wall time, from the same program just after.
-  local i0 i1 span=$((end - w0))
-  i0=$(cpu "$app")
-  sleep "$(awk -v ms="$span" 'BEGIN { printf "%.3f", ms / 1000 }')"
-  i1=$(cpu "$app")
-  awk -v c=$((c1 - c0)) -v i=$((i1 - i0)) -v x=$((x1 - x0)) -v n="$count" -v t="$tick_ms" \
-    'BEGIN { d = c - i; if (d < 0) d = 0; printf "%.1f ms CPU/key (raw %.1f, idle %.1f; X server %.1f)", d * t / n, c * t / n, i * t / n, x * t / n }'
+  awk -v c=$((c1 - c0)) -v i=$((i1 - i0)) -v span=$((w1 - w0)) -v x=$((x1 - x0)) -v n="$count" \
+    'BEGIN { idle = i * span / 2000; d = c - idle; if (d < 0) d = 0;
+             printf "%.1f ms CPU/key (raw %.1f, idle %.1f; X server %.1f)", d / 1000 / n, c / 1000 / n, idle / 1000 / n, x / 1000 / n }'
 }
 
 cd "$WORK/root"
@@ -170,6 +193,18 @@ for n in $SIZES; do
     "$(measure_keys $((rounds * chars_per_round)) bash -c "for r in \$(seq 1 $rounds); do xdotool type --delay 40 '$typed'; done")"
   printf '%s lines: Return   %s\n' "$n" "$(measure_keys $breaks xdotool key --delay 80 --repeat $breaks Return)"
   printf '%s lines: Backspace %s\n' "$n" "$(measure_keys $breaks xdotool key --delay 80 --repeat $breaks BackSpace)"
+  # One key, then a pause, the way most edits come: work deferred to idle time
+  # is not shared with the next key. On the last line shown, so each Return
+  # and Down scrolls the text by a line.
+  xdotool mousemove $((x + w / 2)) $((y + h - 8)) click 1
+  sleep 0.3
+  for key in Return BackSpace Down; do
+    single=""
+    for _ in 1 2 3 4 5; do
+      single+=" $(measure_keys 1 xdotool key "$key" | cut -d' ' -f1)"
+    done
+    printf '%s lines: one %s at a time, ms CPU each:%s\n' "$n" "$key" "$single"
+  done
   if [ -n "${PERF_TYPING:-}" ]; then kill -INT "$perf"; wait "$perf" || true; fi
   title=$(xdotool getwindowname "$wid")
   [ "${title:0:1}" == "*" ] || echo "  (the title does not show the change: \"$title\")"

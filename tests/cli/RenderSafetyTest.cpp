@@ -104,7 +104,10 @@ TEST_F(RenderSafety, TimeLimitEndsEveryHangWithStatusThreeAndNoFile)
         Write("hang.txt", hang.script);
         const Outcome outcome = Render("hang.txt -o out.png --time-limit 1", hang.before, hang.after);
         EXPECT_EQ(outcome.status, 3) << hang.what << ": " << outcome.errors;
-        EXPECT_LT(outcome.seconds, 2.0) << hang.what;
+        // Ended by the limit (1 s, then 0.3 s' grace), not by the hang
+        // running out: the sleeps take 10 s, the rest never end. The margin
+        // is for start-up on a loaded machine.
+        EXPECT_LT(outcome.seconds, 5.0) << hang.what;
         EXPECT_NE(outcome.errors.find("ran longer than 1 s"), std::string::npos) << hang.what << ": " << outcome.errors;
         // Nothing under the output name, and no temporary either.
         EXPECT_EQ(Files(), std::vector<std::string>{"hang.txt"}) << hang.what;

@@ -21,6 +21,7 @@
 #   play-escape         Escape in another X client leaves playing alone;
 #                       Escape in Tintlathe stops it
 #   play-error          a script error during playing stops it and is shown
+#   scroll              the editor's scroll bar follows the text and moves it
 set -euo pipefail
 
 if [ -z "${REAL_INPUT_INNER:-}" ]; then
@@ -592,6 +593,38 @@ filter)
   wait "$app" || true
   grep -qxF "LastOpendBaseImage=$ROOT/pics/b.JPG" "$settings" ||
     fail "the image filter's list did not offer b.JPG: $(grep LastOpendBaseImage "$settings")"
+  ;;
+
+scroll)
+  for i in $(seq 1 300); do echo "-- line $i"; done >> Samples/Default.txt
+  start_program
+  read -r _ ex ey ew eh < <(grep "^editor " "$MAP")
+  read -r _ bx by bw bh < <(grep "^editorScroll " "$MAP") || fail "the editor has no scroll bar on the screen"
+  [ "$bx" -ge $((ex + ew)) ] && [ "$by" -le $((ey + eh / 2)) ] || fail "the scroll bar is not beside the editor"
+  bar_pixels() { import -window root -crop "${bw}x${bh}+${bx}+${by}" "$WORK/$1.png"; }
+  # The bar follows the text however it moves: Ctrl+End from the editor.
+  focus_place editor
+  press ctrl+Home
+  sleep 0.3
+  bar_pixels top
+  press ctrl+End
+  sleep 0.3
+  bar_pixels end
+  ! compare -metric AE "$WORK/top.png" "$WORK/end.png" null: 2>/dev/null || fail "the scroll bar stayed put when Ctrl+End scrolled the text"
+  # A click low in its trough moves the text; a click on the first line
+  # shown then puts the caret there.
+  press ctrl+Home
+  sleep 0.3
+  click_at $((bx + bw / 2)) $((by + bh - 10))
+  sleep 0.3
+  click_at $((ex + ew / 2)) $((ey + 6))
+  xdotool key Home
+  xdotool type "X"
+  press ctrl+s
+  expect_title "$SAVED_TITLE" "saving after the scroll"
+  line=$(grep -n '^X' "$SCRIPT_FILE" | cut -d: -f1)
+  [ -n "$line" ] && [ "$line" -gt 25 ] || fail "a click on the scroll bar did not scroll the text (typed at line ${line:-none})"
+  quit_from editor
   ;;
 
 play)

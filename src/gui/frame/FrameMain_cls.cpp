@@ -25,6 +25,7 @@
 #include <wx/msgdlg.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/slider.h>
@@ -391,6 +392,7 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     widgetMap = std::make_unique<WidgetMap>(path);
     auto add = [this](const wxString& name, wxWindow* window) { widgetMap->Add(name, window); };
     add("editor", leftPanel->editor);
+    add("editorScroll", leftPanel->editorScroll);
     add("searchField", leftPanel->searchField);
     add("searchButton", leftPanel->FindWindow(ID_SEARCH_BUTTON));
     add("widthSpin", leftPanel->widthSpin);

@@ -7,6 +7,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/intl.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -76,7 +77,12 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
 
     mainSizer->Add(sizeRow, 0, wxEXPAND);
     mainSizer->Add(searchRow, 0, wxEXPAND);
-    mainSizer->Add(editor, 4, wxEXPAND);
+    editorScroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    editor->UseScrollBar(editorScroll);
+    auto* editorRow = new wxBoxSizer(wxHORIZONTAL);
+    editorRow->Add(editor, 1, wxEXPAND);
+    editorRow->Add(editorScroll, 0, wxEXPAND);
+    mainSizer->Add(editorRow, 4, wxEXPAND);
     mainSizer->Add(messageBox, 1, wxEXPAND);
 
     SetSizer(mainSizer);

@@ -11,6 +11,7 @@
 
 class wxBitmapToggleButtonEX;
 class wxSpinCtrlEX;
+class wxScrollBar;
 
 class LeftPanel_cls : public wxPanel, public WidgetCommon_cls
 {
@@ -45,6 +46,7 @@ public:
     wxSpinCtrlEX* heightSpin = nullptr;
     wxTextCtrl* searchField = nullptr;
     ScriptEditor* editor = nullptr;
+    wxScrollBar* editorScroll = nullptr;
     wxTextCtrl* messageBox = nullptr;
 
 private:

@@ -3,6 +3,8 @@
 #include "gui/widgets/EditorContextMenu.h"
 #include "gui/widgets/Fonts.h"
 
+#include <wx/scrolbar.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -96,6 +98,16 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
 }
 
 ScriptEditor::~ScriptEditor() = default;
+
+void ScriptEditor::UseScrollBar(wxScrollBar* bar)
+{
+    SetVScrollBar(bar);
+    // The bar's events go to its parent; the control scrolls on its own.
+    for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP,
+                                   wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                                   wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+        bar->Bind(type, [this](wxScrollEvent& event) { ProcessWindowEvent(event); });
+}
 
 void ScriptEditor::SetUpStyles()
 {

@@ -23,6 +23,12 @@ public:
     ScriptEditor(wxWindow* parent, const wxString& text);
     ~ScriptEditor() override;
 
+    // Scrolls with bar, a sibling the caller lays out beside the editor,
+    // instead of the toolkit's own. GTK's overlay scroll bar repaints every
+    // visible line of the editor for each frame of its fade, about 0.2 s of
+    // processor time for one line scrolled; a bar of its own repaints itself.
+    void UseScrollBar(wxScrollBar* bar);
+
     // Replaces the text, with line breaks made "\n" and without a final one,
     // and forgets the undo history; the mark goes.
     void SetScriptText(const wxString& text);
