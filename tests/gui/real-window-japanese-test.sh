@@ -44,7 +44,7 @@ xdotool windowfocus --sync "$wid"
 # F1 is pressed once.
 xdotool key F1
 title=""
-for i in $(seq 1 100); do
+for _ in $(seq 1 100); do
   for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
     [ "$w" = "$wid" ] && continue
     name=$(xdotool getwindowname "$w" 2>/dev/null || true)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the real-program tests: the built program in a real window under
 # a private X server, driven with real key presses and clicks (xdotool). The
 # program writes where its controls are and which has the focus
@@ -65,7 +66,7 @@ session_run() {
 if inside_session; then
   ROOT="$WORK/root"
   MAP="$WORK/map.txt"
-  cd "$ROOT"
+  cd "$ROOT" || exit 1
   trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 fi
 app=""
@@ -129,6 +130,7 @@ click_at() {
 # Sets x, y, w and h (the caller declares them local) to where the control
 # named $1 in the widget map is on the screen.
 locate() {
+  # shellcheck disable=SC2034 # the caller's
   read -r _ x y w h < <(grep "^$1 " "$MAP") || fail "$1 is not on the screen"
 }
 
