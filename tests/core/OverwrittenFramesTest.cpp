@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -19,62 +20,59 @@ struct Disk
         };
     }
 };
+
+struct OverwriteCase
+{
+    const char* what;
+    std::set<wxString> files;  // what exists on the disk
+    const char* pattern;
+    int32_t first, end;
+    int64_t cap;
+    int64_t frames, existing;
+    const char* firstExisting;
+    const char* lastExisting;
+    bool checkedAll;
+    size_t asked;                         // names looked up
+    std::vector<const char*> questionHas;  // none: no question at all
+};
+
+const int64_t noCap = 1000000;
+
+const OverwriteCase overwriteCases[] = {
+    {"only the existing frames of the range, none outside it on either side",
+     {"out0001.png", "out0003.png", "out0005.png", "out0009.png"}, "out0000.png", 2, 9, noCap,
+     7, 2, "out0003.png", "out0005.png", true, 7, {"\"out0003.png\" to \"out0005.png\""}},
+    {"nothing existing asks nothing", {}, "f0000.png", 0, 3, noCap, 3, 0, "", "", true, 3, {}},
+    {"an empty range still writes its first frame",
+     {"f0005.png"}, "f0000.png", 5, 5, noCap, 1, 1, "f0005.png", "f0005.png", true, 1, {"\"f0005.png\""}},
+    {"a name without a number counts once",
+     {"still.png"}, "still.png", 0, 50, noCap, 50, 1, "still.png", "still.png", true, 1, {"\"still.png\""}},
+    {"a long range is looked at only up to the cap",
+     {"f0002.png"}, "f0000.png", 0, 2147483647, 10, 2147483647, 1, "f0002.png", "f0002.png", false, 10,
+     {"f0002.png", "Only the first frames"}},
+};
 }  // namespace
 
-TEST(OverwrittenFrames, FindsTheExistingFramesOfTheRangeOnly)
+TEST(OverwrittenFrames, FindsTheExistingFramesAndAsksAboutThem)
 {
-    Disk disk;
-    // Outside the range on both sides, and two inside.
-    disk.files = {"out0001.png", "out0003.png", "out0005.png", "out0009.png"};
-    const OverwrittenFrames found = FindOverwrittenFrames(NumberedFileName("out0000.png"), 2, 9, disk.Exists());
-    EXPECT_EQ(found.frames, 7);
-    EXPECT_EQ(found.existing, 2);
-    EXPECT_EQ(found.firstExisting, "out0003.png");
-    EXPECT_EQ(found.lastExisting, "out0005.png");
-    EXPECT_TRUE(found.checkedAll);
-    EXPECT_EQ(disk.asked.size(), 7u);
-}
-
-TEST(OverwrittenFrames, NothingExistingAsksNothing)
-{
-    Disk disk;
-    const OverwrittenFrames found = FindOverwrittenFrames(NumberedFileName("f0000.png"), 0, 3, disk.Exists());
-    EXPECT_EQ(found.existing, 0);
-    EXPECT_TRUE(OverwriteQuestion(found).empty());
-}
-
-TEST(OverwrittenFrames, AnEmptyRangeStillWritesItsFirstFrame)
-{
-    Disk disk;
-    disk.files = {"f0005.png"};
-    const OverwrittenFrames found = FindOverwrittenFrames(NumberedFileName("f0000.png"), 5, 5, disk.Exists());
-    EXPECT_EQ(found.frames, 1);
-    EXPECT_EQ(found.existing, 1);
-    EXPECT_NE(OverwriteQuestion(found).Find("\"f0005.png\""), wxNOT_FOUND);
-}
-
-TEST(OverwrittenFrames, ANameWithoutANumberCountsOnce)
-{
-    Disk disk;
-    disk.files = {"still.png"};
-    const OverwrittenFrames found = FindOverwrittenFrames(NumberedFileName("still.png"), 0, 50, disk.Exists());
-    EXPECT_EQ(found.frames, 50);
-    EXPECT_EQ(found.existing, 1);
-    EXPECT_EQ(disk.asked.size(), 1u);
-}
-
-TEST(OverwrittenFrames, ALongRangeIsLookedAtOnlyUpToTheCap)
-{
-    Disk disk;
-    disk.files = {"f0002.png"};
-    const OverwrittenFrames found =
-        FindOverwrittenFrames(NumberedFileName("f0000.png"), 0, 2147483647, disk.Exists(), 10);
-    EXPECT_EQ(found.frames, 2147483647);
-    EXPECT_FALSE(found.checkedAll);
-    EXPECT_EQ(disk.asked.size(), 10u);
-    const wxString question = OverwriteQuestion(found);
-    EXPECT_NE(question.Find("f0002.png"), wxNOT_FOUND);
-    EXPECT_NE(question.Find("Only the first frames"), wxNOT_FOUND);
+    for (const OverwriteCase& c : overwriteCases)
+    {
+        SCOPED_TRACE(c.what);
+        Disk disk;
+        disk.files = c.files;
+        const OverwrittenFrames found =
+            FindOverwrittenFrames(NumberedFileName(c.pattern), c.first, c.end, disk.Exists(), c.cap);
+        EXPECT_EQ(found.frames, c.frames);
+        EXPECT_EQ(found.existing, c.existing);
+        EXPECT_EQ(found.firstExisting, c.firstExisting);
+        EXPECT_EQ(found.lastExisting, c.lastExisting);
+        EXPECT_EQ(found.checkedAll, c.checkedAll);
+        EXPECT_EQ(disk.asked.size(), c.asked);
+        const wxString question = OverwriteQuestion(found);
+        EXPECT_EQ(question.empty(), c.questionHas.empty()) << question;
+        for (const char* part : c.questionHas)
+            EXPECT_NE(question.Find(part), wxNOT_FOUND) << part << " in: " << question;
+    }
 }
 
 TEST(OverwrittenFrames, QuestionNamesTheFirstAndLast)

@@ -29,10 +29,7 @@ class AnimationExport : public MainFrameFixture
 protected:
     void SetUp() override
     {
-        Start();
-        ASSERT_TRUE(WaitForImage());
-        frame->leftPanel->widthSpin->SetValue(32);
-        frame->leftPanel->heightSpin->SetValue(24);
+        ASSERT_TRUE(StartSmall());
     }
 
     bool FolderEmpty() const { return std::filesystem::is_empty(output.path); }

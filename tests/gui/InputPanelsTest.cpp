@@ -1,5 +1,6 @@
 #include "FileDialogTestUtil.h"
 #include "GuiTestUtil.h"
+#include "MainFrameFixture.h"
 #include "TempDir.h"
 #include "core/files/FileDialogNames.h"
 #include "gui/app/AppContext.h"
@@ -67,18 +68,12 @@ protected:
 
 // Both panels under the program's real main window, whose remembered paths
 // the dialogs read and write, in a scratch working folder.
-class InputPanelsDialogFixture : public testing::Test
+class InputPanelsDialogFixture : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        context = new AppContext(settings.Path());
-        frame = context->mainFrame;
-        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-            if (e.GetEventObject() == frame)
-                frame = nullptr;
-            e.Skip();
-        });
+        Start();
         baseImages = new PanelBaseImage_cls(frame, &frame->remembered.baseImage);
         table = new PanelTable_cls(frame, &frame->remembered.table);
         folder = new ScratchWorkingFolder;
@@ -86,11 +81,7 @@ protected:
     void TearDown() override
     {
         delete folder;
-        if (frame != nullptr)
-            frame->Destroy();
-        Pump(50);
-        delete context;
-        wxArtProvider::Pop();  // the icon provider the start pushed
+        MainFrameFixture::TearDown();
     }
 
     wxString FieldText(wxWindowID id) const
@@ -119,9 +110,6 @@ protected:
         return id == ID_TABLE_BROWSE ? static_cast<wxWindow*>(table) : static_cast<wxWindow*>(baseImages);
     }
 
-    TempDir settings;
-    AppContext* context = nullptr;
-    FrameMain_cls* frame = nullptr;
     PanelBaseImage_cls* baseImages = nullptr;
     PanelTable_cls* table = nullptr;
     ScratchWorkingFolder* folder = nullptr;

@@ -6,6 +6,8 @@
 #include "TempDir.h"
 #include "gui/app/AppContext.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/panels/LeftPanel_cls.h"
+#include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/artprov.h>
 #include <wx/ribbon/toolbar.h>
@@ -42,6 +44,17 @@ protected:
     bool WaitForImage()
     {
         return PumpUntil([this] { return frame->currentImage != nullptr; }, 10000);
+    }
+    // Started, with the first image shown and then a small size set, so the
+    // generations a test makes are quick.
+    bool StartSmall()
+    {
+        Start();
+        if (!WaitForImage())
+            return false;
+        frame->leftPanel->widthSpin->SetValue(32);
+        frame->leftPanel->heightSpin->SetValue(24);
+        return true;
     }
     // Flips a ribbon toggle tool as a click does: its state, then its event
     // (whose int is 0x100 when on).

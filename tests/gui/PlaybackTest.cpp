@@ -23,10 +23,7 @@ class Playback : public MainFrameFixture
 protected:
     void SetUp() override
     {
-        Start();
-        ASSERT_TRUE(WaitForImage());
-        frame->leftPanel->widthSpin->SetValue(32);
-        frame->leftPanel->heightSpin->SetValue(24);
+        ASSERT_TRUE(StartSmall());
         frame->topPanel->maxText->SetValue("10");
     }
 

@@ -28,10 +28,7 @@ class Sequences : public MainFrameFixture
 protected:
     void SetUp() override
     {
-        Start();
-        ASSERT_TRUE(WaitForImage());
-        frame->leftPanel->widthSpin->SetValue(32);
-        frame->leftPanel->heightSpin->SetValue(24);
+        ASSERT_TRUE(StartSmall());
     }
 
     // Runs a whole sequence and waits for its last save.

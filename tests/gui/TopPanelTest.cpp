@@ -1,4 +1,5 @@
 #include "GuiTestUtil.h"
+#include "MainFrameFixture.h"
 #include "TempDir.h"
 #include "core/files/FileDialogNames.h"
 #include "gui/app/AppContext.h"
@@ -263,27 +264,16 @@ namespace
 
 // The program's own main window and its top panel, with the settings file in
 // a scratch folder.
-class TopPanelWithMainWindow : public testing::Test
+class TopPanelWithMainWindow : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        context = new AppContext(settings.Path());
-        mainFrame = context->mainFrame;
-        panel = mainFrame->topPanel;
+        Start();
+        panel = frame->topPanel;
         Pump(50);
-    }
-    void TearDown() override
-    {
-        mainFrame->Destroy();
-        Pump(50);
-        delete context;
-        wxArtProvider::Pop();  // the icon provider the start pushed
     }
 
-    TempDir settings;
-    AppContext* context = nullptr;
-    FrameMain_cls* mainFrame = nullptr;
     TopPanel_cls* panel = nullptr;
 };
 
@@ -293,7 +283,7 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
 {
     ASSERT_NE(panel, nullptr);
     TempDir previous;
-    mainFrame->remembered.output.value = previous.File("prev0009.png");
+    frame->remembered.output.value = previous.File("prev0009.png");
     const wxString chosen = Native(Native(wxGetCwd(), "Renders"), "shot0001.png");
 
     DialogSeen seen;
@@ -302,13 +292,13 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click), AnswerFileDialog(chosen, wxID_OK, &seen));
     EXPECT_EQ(seen.directory, previous.Path());
     EXPECT_EQ(seen.fileName, "prev0009.png");
-    EXPECT_EQ(mainFrame->remembered.output.value, chosen);  // absolute
+    EXPECT_EQ(frame->remembered.output.value, chosen);  // absolute
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "shot%04d.png"));
 
     // Cancelled: the setting keeps the last confirmed path.
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click),
                   AnswerFileDialog(previous.File("no.png"), wxID_CANCEL, &seen));
-    EXPECT_EQ(mainFrame->remembered.output.value, chosen);
+    EXPECT_EQ(frame->remembered.output.value, chosen);
     EXPECT_EQ(seen.directory, Native(wxGetCwd(), "Renders"));
 }
 

@@ -24,17 +24,13 @@
 #   scroll              the editor's scroll bar follows the text and moves it
 set -euo pipefail
 
-if [ -z "${REAL_INPUT_INNER:-}" ]; then
+. "$(dirname "$0")/xvfb-session.sh"
+
+if ! inside_session; then
   program="$1"
-  source_dir="$2"
-  here="$(cd "$(dirname "$0")" && pwd)"
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/bin" "$work/root"
-  cp "$program" "$work/bin/tintlathe"
+  session_prepare "$1" "$2"
   # The renderer beside the program, for the frames to compare with.
   if [ -x "$(dirname "$program")/tintlathe-render" ]; then cp "$(dirname "$program")/tintlathe-render" "$work/bin/"; fi
-  cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
   # Each generation adds a line with the size and index it was given; the
   # last line is a comment, so text typed after it keeps the script valid.
   cat > "$work/root/Samples/Default.txt" <<'SCRIPT'
@@ -47,9 +43,6 @@ return nx * 255, ny * 255, 0
 -- the end
 SCRIPT
   shift 2
-  rc=0
-  REAL_INPUT_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${REAL_INPUT_TRACE:+-x} "$0" "$@" || rc=$?
-  . "$here/gtk-criticals.sh"
   # GTK's file chooser, closed with Escape while it still loads its folder,
   # later runs the pending selection of the offered file on its disposed
   # list; only under load, and no call of ours is on that path (we use no
@@ -58,67 +51,28 @@ SCRIPT
     "Gtk-CRITICAL .*gtk_tree_view_get_(selection|model): assertion 'GTK_IS_TREE_VIEW \\(tree_view\\)' failed"
     "Gtk-CRITICAL .*gtk_tree_selection_(unselect_all|get_mode|get_selected): assertion 'GTK_IS_TREE_SELECTION \\(selection\\)' failed"
   )
-  check_gtk_criticals "$work/app.log" || rc=1
-  if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
-    keep="${TMPDIR:-/tmp}/real-input-failure-$$.png"
-    cp "$work/shot.png" "$keep"
-    echo "screenshot at the failure: $keep"
-  fi
-  exit $rc
+  session_run "$@"
+  exit 0
 fi
 
 # ---------------------------------------------------------------- inside Xvfb
 mode="$1"
 shift
-ROOT="$WORK/root"
-MAP="$WORK/map.txt"
 LOG="$ROOT/generations.log"
 SCRIPT_FILE="$ROOT/s.txt"
 SAVED_TITLE="Tintlathe - s.txt"
 NEW_TITLE="Tintlathe ver 1.08"
-cd "$ROOT"
-
-fail() {
-  echo "FAIL: $*"
-  import -window root "$WORK/shot.png" 2>/dev/null || true
-  [ -z "${other:-}" ] || kill "$other" 2>/dev/null || true
-  kill "$app" 2>/dev/null || true
-  exit 1
-}
-
-# Waits (up to $2 tenths of a second, default 50) until the command in $1
-# succeeds. The command sees the caller's variables, not $1, $2...
-wait_for() {
-  local wait_tries=${2:-50}
-  for _ in $(seq 1 "$wait_tries"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 count() { if [ -f "$LOG" ]; then wc -l < "$LOG"; else echo 0; fi; }
 title() { xdotool getwindowname "$wid"; }
 focused() { sed -n 's/^focus //p' "$MAP" 2>/dev/null; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-
-# Keys go to the main window.
-press() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key "$@"
-}
-
-click_at() {
-  xdotool mousemove "$1" "$2" click 1
-  sleep 0.15
-}
 
 # Clicks into the control: text fields near their left end (a spin control's
 # buttons sit at the right), the editor below its text (the caret goes to
 # the end).
 click_place() {
   local name=$1 x y w h
-  read -r _ x y w h < <(grep "^$name " "$MAP") || fail "$name is not on the screen"
+  locate "$name"
   case "$name" in
     editor) click_at $((x + w / 2)) $((y + h - 8)) ;;
     widthSpin | heightSpin | minText | maxText | currentText) click_at $((x + 12)) $((y + h / 2)) ;;
@@ -213,7 +167,7 @@ magic() { head -c 4 "$1" | od -An -tx1 | tr -d ' \n'; }
 
 click_tool() {
   local x y w h
-  read -r _ x y w h < <(grep "^tool$1 " "$MAP") || fail "no ribbon tool $1"
+  locate "tool$1"
   click_at $((x + w / 2)) $((y + h / 2))
 }
 
@@ -228,11 +182,8 @@ check_script_file() {
 }
 
 start_program() {
-  TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
-  app=$!
-  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
-  [ -n "$wid" ] || fail "the window never appeared"
-  wait_for '[ -f "$MAP" ] && [ "$(count)" -ge 1 ]' 100 || fail "no first image"
+  launch_program
+  wait_for '[ "$(count)" -ge 1 ]' 100 || fail "no first image"
   xdotool windowfocus --sync "$wid"
 
   # The script gets a file, so Ctrl+S has somewhere to write.
@@ -248,7 +199,7 @@ start_program() {
 show_panels() {
   local tool x y w h
   for tool in tool6028 tool6030 tool6033; do
-    read -r _ x y w h < <(grep "^$tool " "$MAP") || fail "no ribbon $tool"
+    locate "$tool"
     click_at $((x + w / 2)) $((y + h / 2))
   done
   wait_for 'grep -q "^minText " "$MAP" && grep -q "^baseImage0 " "$MAP" && grep -q "^tablePath " "$MAP"' ||
@@ -257,11 +208,7 @@ show_panels() {
 
 quit_from() {
   focus_place "$1"
-  press ctrl+q
-  wait_for '! kill -0 $app 2>/dev/null' 100 || fail "Ctrl+Q from $1 did not end the program"
-  local status=0
-  wait "$app" || status=$?
-  [ $status -eq 0 ] || fail "after Ctrl+Q from $1 the program ended with status $status"
+  quit_program " from $1"
   [ -f "$WORK/bin/TintlatheConfigure.txt" ] || fail "Ctrl+Q from $1 wrote no settings file"
 }
 
@@ -334,7 +281,7 @@ set_field() {
 # A screenshot of the control $1 into $WORK/$2.png.
 shoot() {
   local x y w h
-  read -r _ x y w h < <(grep "^$1 " "$MAP") || fail "$1 is not on the screen"
+  locate "$1"
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$WORK/$2.png"
 }
 

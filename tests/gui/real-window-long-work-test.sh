@@ -14,14 +14,10 @@
 #              overwrite files are asked about once, and Cancel changes nothing
 set -euo pipefail
 
-if [ -z "${LONG_WORK_INNER:-}" ]; then
-  program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-  source_dir="$2"
-  here="$(cd "$(dirname "$0")" && pwd)"
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/root"
-  cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
+. "$(dirname "$0")/xvfb-session.sh"
+
+if ! inside_session; then
+  session_prepare "$1" "$2"
   rm -f "$work/root/Samples"/output*.png
   # Each generation logs its index, and pixel (0, 0) takes DELAY seconds of
   # its thread's time (the other pixels are quick), so a frame lasts about
@@ -38,45 +34,16 @@ end
 return nx * 255, ny * 255, seqIndex * 20
 SCRIPT
   echo 0.1 > "$work/root/delay.txt"
-  rc=0
-  LONG_WORK_INNER=1 WORK="$work" PROGRAM="$program" "$here/with-xvfb.sh" bash ${LONG_WORK_TRACE:+-x} "$0" "$3" || rc=$?
-  if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
-    keep="${TMPDIR:-/tmp}/long-work-failure-$$.png"
-    cp "$work/shot.png" "$keep"
-    echo "screenshot at the failure: $keep"
-  fi
-  exit $rc
+  session_run "$3"
+  exit 0
 fi
 
 # ---------------------------------------------------------------- inside Xvfb
 mode="$1"
-ROOT="$WORK/root"
 LOG="$ROOT/generations.log"
-cd "$ROOT"
-other=""
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- the program's output:"
-  cat "$WORK/app.log" 2>/dev/null || true
-  import -window root "$WORK/shot.png" 2>/dev/null || true
-  [ -z "$other" ] || kill "$other" 2>/dev/null || true
-  kill "$app" 2>/dev/null || true
-  exit 1
-}
-
-wait_for() {
-  local tries=${2:-50}
-  for _ in $(seq 1 "$tries"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 count() { if [ -f "$LOG" ]; then wc -l < "$LOG"; else echo 0; fi; }
 frames() { ls Samples/ 2>/dev/null | grep -c "^$1" || true; }
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 # A key held as a hand holds it, in whatever window has the focus.
 tap() {
   xdotool keydown "$1"
@@ -88,10 +55,7 @@ focus_main() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 
-"$PROGRAM" >"$WORK/app.log" 2>&1 &
-app=$!
-wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
-[ -n "$wid" ] || fail "the window never appeared"
+launch_program
 wait_for '[ "$(count)" -ge 1 ]' 100 || fail "no first image"
 sleep 0.5
 
@@ -124,7 +88,7 @@ escape)
   wait_for '[ "$(frames a0)" -ge 1 ]' 100 || fail "the sequence did not start"
   xmessage -geometry 300x100+420+250 "another program" &
   other=$!
-  owid=$(timeout 10 xdotool search --sync --onlyvisible --name "^xmessage$" | head -n 1)
+  owid=$(find_window "^xmessage$" 10)
   [ -n "$owid" ] || fail "xmessage did not appear"
   xdotool mousemove 560 300
   xdotool windowfocus --sync "$owid"
@@ -156,12 +120,7 @@ dialog)
   set_field 200 6
   start_stop
   wait_for '[ "$(frames output)" -ge 1 ]' 100 || fail "the sequence did not start"
-  dialog=""
-  for _ in 1 2 3; do   # a click during a frame waits for the frame
-    xdotool mousemove 863 600 click 1
-    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name "^Save Image File$" | head -n 1)
-    [ -n "$dialog" ] && break
-  done
+  dialog=$(click_until_window 863 600 "^Save Image File$")   # a click during a frame waits for the frame
   [ -n "$dialog" ] || fail "the Save Image dialog did not open"
   sleep 0.5
   during=$(count)
@@ -215,7 +174,7 @@ overwrite)
   set_field 580 "Samples/ow%04d.png"
   echo keep > Samples/ow0001.png
   start_stop
-  question=$(timeout 10 xdotool search --sync --onlyvisible --name "^Overwrite existing files\?$" | head -n 1)
+  question=$(find_window "^Overwrite existing files\?$" 10)
   [ -n "$question" ] || fail "no question before overwriting"
   xdotool windowfocus --sync "$question" 2>/dev/null || true
   tap Escape
@@ -226,7 +185,7 @@ overwrite)
   [ "$(count)" == "$before" ] || fail "Cancel still started the sequence"
   # Again, and agree: all three frames are written.
   start_stop
-  question=$(timeout 10 xdotool search --sync --onlyvisible --name "^Overwrite existing files\?$" | head -n 1)
+  question=$(find_window "^Overwrite existing files\?$" 10)
   [ -n "$question" ] || fail "no question the second time"
   xdotool windowfocus --sync "$question" 2>/dev/null || true
   xdotool key shift+Tab

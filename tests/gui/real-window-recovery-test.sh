@@ -10,68 +10,26 @@
 #          script, and the next start offers it
 set -euo pipefail
 
-if [ -z "${RECOVERY_INNER:-}" ]; then
-  program="$1"
-  source_dir="$2"
-  here="$(cd "$(dirname "$0")" && pwd)"
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/bin" "$work/root"
-  cp "$program" "$work/bin/tintlathe"
-  cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
+. "$(dirname "$0")/xvfb-session.sh"
+
+if ! inside_session; then
+  session_prepare "$1" "$2"
   printf 'return nx * 255, ny * 255, 0\n' > "$work/root/Samples/Default.txt"
   shift 2
-  rc=0
-  RECOVERY_INNER=1 WORK="$work" "$here/with-xvfb.sh" bash ${RECOVERY_TRACE:+-x} "$0" "$@" || rc=$?
-  if [ $rc -ne 0 ] && [ -f "$work/shot.png" ]; then
-    keep="${TMPDIR:-/tmp}/real-window-recovery-failure-$$.png"
-    cp "$work/shot.png" "$keep"
-    echo "screenshot at the failure: $keep"
-  fi
-  exit $rc
+  session_run "$@"
+  exit 0
 fi
 
 # ---------------------------------------------------------------- inside Xvfb
 mode="$1"
-ROOT="$WORK/root"
-MAP="$WORK/map.txt"
 DATA="$XDG_DATA_HOME/tintlathe"
-cd "$ROOT"
-app=""
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?"' ERR
 
-fail() {
-  echo "FAIL: $*"
-  import -window root "$WORK/shot.png" 2>/dev/null || true
-  [ -z "$app" ] || kill -9 "$app" 2>/dev/null || true
-  exit 1
-}
-
-wait_for() {
-  local wait_tries=${2:-50}
-  for _ in $(seq 1 "$wait_tries"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 copies() { ls "$DATA"/recovery-*.txt 2>/dev/null || true; }
-
-start_program() {
-  rm -f "$MAP"
-  TINTLATHE_WIDGET_MAP="$MAP" "$WORK/bin/tintlathe" >>"$WORK/app.log" 2>&1 &
-  app=$!
-  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1) || true
-  [ -n "$wid" ] || fail "the window never appeared"
-  wait_for '[ -f "$MAP" ] && grep -q "^editor " "$MAP"' 100 || fail "no widget map"
-}
 
 # Clicks below the editor's text (the caret goes to the end).
 click_editor() {
   local x y w h
-  read -r _ x y w h < <(grep "^editor " "$MAP") || fail "no editor on the screen"
+  locate editor
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool mousemove $((x + w / 2)) $((y + h - 8)) click 1
   sleep 0.3
@@ -91,7 +49,7 @@ answer_dialog() {
 
 case "$mode" in
 kill)
-  start_program
+  launch_program
   click_editor
   xdotool type --delay 20 "local typed = 'before the crash'"
   # Written a few seconds after typing stops.
@@ -102,7 +60,7 @@ kill)
   wait "$app" 2>/dev/null || true
   ;;
 stuck)
-  start_program
+  launch_program
   click_editor
   xdotool key ctrl+a
   xdotool type --delay 10 'local s = string.rep("a", 20000) local p = s:find(".-.-b") return 0, 0, 0'
@@ -129,7 +87,7 @@ esac
 
 # The next start offers the text; Return restores it, unsaved and not run.
 old_copy=$(copies)
-start_program
+launch_program
 answer_dialog "Restore unsaved script" Return
 wait_for '[ -z "$(visible "^Restore unsaved script$")" ]' 50 || fail "the question stayed open"
 wait_for 'xdotool getwindowname "$wid" | grep -q "^\*"' 50 || fail "the restored text is not marked unsaved: $(xdotool getwindowname "$wid")"

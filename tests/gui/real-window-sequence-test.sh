@@ -6,24 +6,28 @@
 # pixel for pixel.
 # Usage: real-window-sequence-test.sh PROGRAM RENDERER SOURCE_DIR
 set -euo pipefail
-program="$1"
-renderer="$2"
-source_dir="$3"
-here="$(cd "$(dirname "$0")" && pwd)"
+. "$(dirname "$0")/xvfb-session.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/root" "$work/expected"
-cp -r "$source_dir/Samples" "$source_dir/Resource" "$work/root/"
-rm -f "$work/root/Samples"/output*.png
+if ! inside_session; then
+  renderer="$2"
+  session_prepare "$1" "$3"
+  mkdir -p "$work/expected"
+  rm -f "$work/root/Samples"/output*.png
+  session_run
 
-cat > "$work/steps.sh" <<'STEPS'
-set -u
-cd "$ROOT"
-"$PROGRAM" >"$WORK/app.log" 2>&1 &
-app=$!
-wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
-[ -n "$wid" ] || { echo "window never appeared"; kill $app; exit 1; }
+  (cd "$work/root" && "$renderer" Samples/Default.txt --sequence --max 3 -o "$work/expected/output0000.png")
+  found=$(cd "$work/root/Samples" && ls output*.png 2>/dev/null | tr '\n' ' ')
+  [ "$found" == "output0000.png output0001.png output0002.png " ] || { echo "frames written: '$found'"; exit 1; }
+  for i in 0000 0001 0002; do
+    differing=$(compare -metric AE "$work/root/Samples/output$i.png" "$work/expected/output$i.png" null: 2>&1 || true)
+    [ "$differing" == "0" ] || { echo "frame $i differs from the renderer in $differing pixels"; exit 1; }
+  done
+  echo "real window sequence test passed"
+  exit 0
+fi
+
+# ---------------------------------------------------------------- inside Xvfb
+launch_program
 sleep 1.5
 # The window sits at (0, 0): no window manager runs here. Ribbon tool 6028
 # (show the sequence panel), then the max field, then tool 6029 (start).
@@ -33,29 +37,7 @@ xdotool mousemove 200 109 click --repeat 3 1
 xdotool type --delay 50 "3"
 sleep 0.3
 xdotool mousemove 275 70 click 1
-for _ in $(seq 1 300); do
-  [ -f Samples/output0002.png ] && break
-  sleep 0.1
-done
+wait_for '[ -f Samples/output0002.png ]' 300 || true
 sleep 1   # the last save and the closing generation
 import -window root "$WORK/shot.png"
-# The program must still be running: a crash before this point fails.
-kill -0 $app 2>/dev/null || { echo "the program ended before the test did"; cat "$WORK/app.log"; exit 1; }
-kill $app
-status=0
-wait $app 2>/dev/null || status=$?
-# 143 is the TERM sent above.
-[ $status -eq 143 ] || [ $status -eq 0 ] || { echo "the program ended with status $status"; cat "$WORK/app.log"; exit 1; }
-STEPS
-WORK="$work" ROOT="$work/root" PROGRAM="$program" "$here/with-xvfb.sh" bash "$work/steps.sh"
-. "$here/gtk-criticals.sh"
-check_gtk_criticals "$work/app.log"
-
-(cd "$work/root" && "$renderer" Samples/Default.txt --sequence --max 3 -o "$work/expected/output0000.png")
-found=$(cd "$work/root/Samples" && ls output*.png 2>/dev/null | tr '\n' ' ')
-[ "$found" == "output0000.png output0001.png output0002.png " ] || { echo "frames written: '$found'"; exit 1; }
-for i in 0000 0001 0002; do
-  differing=$(compare -metric AE "$work/root/Samples/output$i.png" "$work/expected/output$i.png" null: 2>&1 || true)
-  [ "$differing" == "0" ] || { echo "frame $i differs from the renderer in $differing pixels"; exit 1; }
-done
-echo "real window sequence test passed"
+stop_program
