@@ -56,7 +56,7 @@ cat > "$work/steps.sh" <<'STEPS'
 set -u
 shoot() {  # PROGRAM SHOT
   cd "$WORK/empty"
-  XDG_CONFIG_HOME="$WORK/config" "$1" >"$WORK/app.log" 2>&1 &
+  XDG_CONFIG_HOME="$WORK/config" "$1" >>"$WORK/app.log" 2>&1 &
   app=$!
   wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
   [ -n "$wid" ] || { echo "window never appeared"; kill $app; return 1; }
@@ -84,6 +84,8 @@ else
   chmod u+w "$prefix/bin"
 fi
 [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/
+. "$here/gtk-criticals.sh"
+check_gtk_criticals "$work/app.log" || fail "GTK criticals in the window runs"
 
 # Icons: the ribbon's tools are coloured drawings; without them only the grey
 # of the ribbon is left. Counted as strongly saturated pixels.
