@@ -165,12 +165,6 @@ type_into_dialog() {
 # The first four bytes of a file, in hex.
 magic() { head -c 4 "$1" | od -An -tx1 | tr -d ' \n'; }
 
-click_tool() {
-  local x y w h
-  locate "tool$1"
-  click_at $((x + w / 2)) $((y + h / 2))
-}
-
 # The script file holds exactly what was saved at the start: no character
 # from a shortcut, no control character at all.
 check_script_file() {
@@ -267,11 +261,6 @@ check_shortcuts_from() {
 }
 
 # The sequence panel, for the playing modes.
-show_sequence_panel() {
-  click_tool 6028
-  wait_for 'grep -q "^playToggle " "$MAP"' || fail "the sequence panel did not appear"
-}
-
 set_field() {
   focus_place "$1"
   xdotool key ctrl+a BackSpace

@@ -29,14 +29,15 @@ fi
 # ---------------------------------------------------------------- inside Xvfb
 launch_program
 sleep 1.5
-# The window sits at (0, 0): no window manager runs here. Ribbon tool 6028
-# (show the sequence panel), then the max field, then tool 6029 (start).
-xdotool mousemove 236 70 click 1
-sleep 0.8
-xdotool mousemove 200 109 click --repeat 3 1
+# The sequence panel, then its max field: a triple click selects what it
+# holds.
+show_sequence_panel
+locate maxText
+xdotool mousemove $((x + 12)) $((y + h / 2)) click --repeat 3 1
 xdotool type --delay 50 "3"
 sleep 0.3
-xdotool mousemove 275 70 click 1
+# Ribbon tool 6029 starts the sequence.
+click_tool 6029
 wait_for '[ -f Samples/output0002.png ]' 300 || true
 sleep 1   # the last save and the closing generation
 import -window root "$WORK/shot.png"

@@ -134,6 +134,19 @@ locate() {
   read -r _ x y w h < <(grep "^$1 " "$MAP") || fail "$1 is not on the screen"
 }
 
+# Clicks the ribbon tool with the id $1.
+click_tool() {
+  local x y w h
+  locate "tool$1"
+  click_at $((x + w / 2)) $((y + h / 2))
+}
+
+# The ribbon's Sequence tool shows the sequence panel.
+show_sequence_panel() {
+  click_tool 6028
+  wait_for 'grep -q "^playToggle " "$MAP"' || fail "the sequence panel did not appear"
+}
+
 # Starts the program ($1, by default the copy in bin/) and waits for its
 # window and its widget map. Its output goes to app.log, run after run.
 launch_program() {
