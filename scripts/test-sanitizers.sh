@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 here="$PWD"
+. scripts/home-guard.sh
 jobs="$(nproc)"
 
 # wxWidgets is not built with the sanitizers: its cross-library type checks
@@ -21,11 +22,11 @@ cmake --build build-asan -j"$jobs"
 # So is the .deb: packaging does not change under the sanitizers.
 LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 600 -E "LargestSize|Install.Debian"
+  guarded ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 600 -E "LargestSize|Install.Debian"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTLATHE_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan -j"$jobs" --target tintlathe_core_tests tintlathe_imageio_tests
-TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/core/tintlathe_core_tests
-TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" build-tsan/tests/imageio/tintlathe_imageio_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" guarded tests/own-folders.sh build-tsan/tests/core/tintlathe_core_tests
+TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1" guarded tests/own-folders.sh build-tsan/tests/imageio/tintlathe_imageio_tests
 echo "sanitizer runs clean"
