@@ -206,6 +206,20 @@ quit_from() {
   [ -f "$WORK/bin/TintlatheConfigure.txt" ] || fail "Ctrl+Q from $1 wrote no settings file"
 }
 
+# A second click on the preview soon after the first, at the same place,
+# arrives as a double click: it must take the focus back all the same.
+check_quick_second_click() {
+  local x y w h
+  echo "--- a quick second click on the preview"
+  locate preview
+  xdotool mousemove $((x + w / 3)) $((y + h / 3)) click 1
+  wait_for '[ "$(focused)" == preview ]' 20 || fail "a click did not focus the preview"
+  press Tab
+  wait_for '[ "$(focused)" != preview ]' 20 || fail "Tab did not leave the preview"
+  xdotool click 1
+  wait_for '[ "$(focused)" == preview ]' 20 || fail "a second click within the double-click time left the focus on $(focused)"
+}
+
 check_shortcuts_from() {
   local place=$1 n
   echo "--- shortcuts from $place"
@@ -326,6 +340,7 @@ shortcuts)
         grep -q "^minText " "$MAP" || show_panels ;;
     esac
     check_shortcuts_from "$place"
+    [ "$place" != preview ] || check_quick_second_click
   done
   eval "last=\${$#}"
   quit_from "$last"

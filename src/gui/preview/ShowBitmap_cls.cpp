@@ -39,6 +39,9 @@ wxBEGIN_EVENT_TABLE(ShowBitmap_cls, wxPanel)
     EVT_PAINT(ShowBitmap_cls::OnPaint)
     EVT_LEFT_UP(ShowBitmap_cls::OnLeftUp)
     EVT_LEFT_DOWN(ShowBitmap_cls::OnLeftDown)
+    // A second press soon after the first comes as a double click only:
+    // it must focus, pan and drag the bars all the same.
+    EVT_LEFT_DCLICK(ShowBitmap_cls::OnLeftDown)
     EVT_MOTION(ShowBitmap_cls::OnMotion)
     EVT_LEAVE_WINDOW(ShowBitmap_cls::OnLeaveWindow)
     EVT_MOUSE_CAPTURE_LOST(ShowBitmap_cls::OnCaptureLost)
