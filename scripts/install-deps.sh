@@ -6,6 +6,7 @@ packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev l
           xvfb xauth xdotool imagemagick python3 time
           libx11-dev  # who holds the keyboard focus, asked of the X server
           x11-utils  # xmessage: another program to hold the focus in window tests
+          fonts-dejavu-core fonts-ipafont-gothic  # the window's text, in English and in Japanese
           ffmpeg  # MP4 and WebM export, and ffprobe for its tests
           gettext  # msgfmt compiles the message catalogues; xgettext/msgmerge for po/
           parallel  # the render-farm recipe test

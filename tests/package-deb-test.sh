@@ -16,13 +16,16 @@ deb=$(ls "$work"/*.deb)
 echo "package: $(basename "$deb")"
 
 info=$(dpkg-deb -I "$deb")
-echo "$info" | grep -E '^ (Package|Version|Architecture|Depends):'
+echo "$info" | grep -E '^ (Package|Version|Architecture|Depends|Recommends):'
 echo "$info" | grep -q '^ Package: tintlathe$' || fail "package name"
 depends=$(echo "$info" | sed -n 's/^ Depends: //p')
 [ -n "$depends" ] || fail "no Depends line"
 for library in libwx 'liblua5\.2' libc6 libstdc; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
+
+recommends=$(echo "$info" | sed -n 's/^ Recommends: //p')
+echo "$recommends" | grep -q 'fonts-ipafont-gothic' || fail "Recommends names no Japanese font: $recommends"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/tintlathe ./usr/bin/tintlathe-render \

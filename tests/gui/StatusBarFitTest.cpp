@@ -64,7 +64,11 @@ protected:
     {
         // "en" has no catalogue: the source texts.
         if (GetParam() != "en")
+        {
+            ASSERT_TRUE(HasFontFor(GetParam()))
+                << "no font for \"" << GetParam() << "\" is installed (scripts/install-deps.sh installs one)";
             ASSERT_TRUE(UseLanguage(GetParam()));
+        }
         else
             UseLanguage(GetParam());
     }
