@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -32,6 +39,23 @@ bool ListingOnly(int argc, char** argv)
     return false;
 }
 
+// A process that hangs after its tests would only show as ctest's timeout,
+// long after, with nothing to go on: if shutting down takes this long, every
+// thread's stack goes to the log and the run fails at once.
+void WatchShutdown()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        std::fprintf(stderr, "the test process hangs at exit; its threads:\n");
+        const std::string gdb = "gdb -p " + std::to_string(getpid()) +
+                                " -batch -nx -ex 'thread apply all bt' </dev/null 1>&2 2>/dev/null";
+        if (std::system(gdb.c_str()) != 0)
+            std::fprintf(stderr, "(no gdb to show them)\n");
+        std::fflush(stderr);
+        _exit(3);
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +75,7 @@ int main(int argc, char** argv)
     PrepareProgram();
     wxLog::SetLogLevel(wxLOG_FatalError);
     const int result = RUN_ALL_TESTS();
+    WatchShutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
