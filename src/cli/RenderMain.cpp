@@ -1,6 +1,7 @@
 // tintlathe-render: the engine of the desktop program without its window,
 // for batch work, servers and CI. Same inputs, same bytes.
 
+#include "core/engine/ScriptDiagnostics.h"
 #include "core/files/DataFolders.h"
 #include "core/files/TextDecoding.h"
 #include "cli/RenderOptions.h"
@@ -150,6 +151,9 @@ int Run(const RenderOptions& options)
         return kFailed;
     }
 
+    // What error lines call it, as the window does for a saved script.
+    const wxString scriptName = options.scriptPath == "-" ? wxString("stdin") : ScriptNameForMessages(options.scriptPath);
+
     const NumberedFileName outputName(options.output);
     const NumberedFileName imageNames[2] = {NumberedFileName(options.imageA), NumberedFileName(options.imageB)};
     const NumberedFileName tableName(options.table);
@@ -188,6 +192,8 @@ int Run(const RenderOptions& options)
     {
         GenerationSettings settings;
         settings.request.scriptText = script;
+        settings.request.scriptName = scriptName;
+        settings.request.inSequence = options.sequence;
         settings.request.width = options.width;
         settings.request.height = options.height;
         settings.request.seqIndex = index;

@@ -104,10 +104,42 @@ TEST_F(RenderCli, ScriptErrorIsReportedAndTheImageStillWritten)
     Write("s.txt", "if y >= 8 then error('lower half') end\nreturn 1, 2, 3\n");
     const Outcome outcome = Run(std::string("s.txt -o e.png --width 16 --height 16") + NoInputs());
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.errors.find("]:2: lower half\n"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "s.txt:1: lower half at pixel (0, 8) (in 2 bands)\n");
     wxImage image(folder.File("e.png"));
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetBlue(0, 0), 3);
+}
+
+TEST_F(RenderCli, ScriptErrorsNameTheFileAndTheUsersLineAsTheWindowDoes)
+{
+    const struct
+    {
+        const char* script;
+        const char* arguments;  // after the script's name
+        const char* errors;
+    } cases[] = {
+        // The compiler's message once, not a failed call per band.
+        {"local r = 1\nlocal g = = 2\nreturn r, g, 0\n", "", "s.txt:2: unexpected symbol near '='\n"},
+        {"local v = 10\nif y == 5 then\n  error('no colour here')\nend\nreturn v, v, v\n", "",
+         "s.txt:3: no colour here at pixel (0, 5)\n"},
+        // Whole image: the longer wrapper, no pixel.
+        {"-- SERIAL\nlocal t = nil\nreturn t.x\n", "", "s.txt:3: attempt to index local 't' (a nil value)\n"},
+        // In a sequence each frame's line names it.
+        {"-- SERIAL\nif seqIndex > 0 then error('later') end\nreturn r, g, b\n", " --sequence --max 3",
+         "s.txt:2: later in frame 1\ns.txt:2: later in frame 2\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Write("s.txt", c.script);
+        const Outcome outcome = Run(std::string("s.txt -o e0000.png --width 16 --height 16") + c.arguments + NoInputs());
+        EXPECT_EQ(outcome.status, 1) << c.script;
+        EXPECT_EQ(outcome.errors, c.errors) << c.script;
+    }
+    // A script from standard input is "stdin".
+    Write("in.txt", "\nerror('piped')\n");
+    const Outcome piped = Run(std::string("- -o e.png --width 16 --height 16") + NoInputs(), "", folder.File("in.txt").ToStdString());
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.errors, "stdin:2: piped at pixel (0, 0) (in 4 bands)\n");
 }
 
 TEST_F(RenderCli, ReadsTheScriptFromStandardInputAndDecodesLikeOpen)
@@ -290,7 +322,8 @@ TEST_F(RenderCli, SequenceGoesOnAfterScriptErrors)
     Write("s.txt", "if seqIndex == 1 then error('odd frame') end\nreturn seqIndex, 0, 0\n");
     const Outcome outcome = Run(std::string("s.txt --sequence --max 3 -o e0000.png") + NoInputs());
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.errors.find(": odd frame"), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("s.txt:1: odd frame at pixel (0, 0) in frame 1 (in 4 bands)\n"), std::string::npos)
+        << outcome.errors;
     EXPECT_EQ(Files(), Strings({"e0000.png", "e0001.png", "e0002.png", "s.txt"}));
 }
 

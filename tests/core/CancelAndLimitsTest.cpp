@@ -74,7 +74,8 @@ TEST(CancelAndLimits, FlagSetBeforehandStopsAtOnce)
     request.cancel = &cancel;
     RenderResult result = RenderScript(request);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(MessageLines(result), (std::vector<wxString>{"cancelled", "cancelled", "cancelled", "cancelled"}));
+    // Once, however many bands it stopped.
+    EXPECT_EQ(MessageLines(result), (std::vector<wxString>{"cancelled"}));
 }
 
 TEST(CancelAndLimits, GrowingTableMeetsTheMemoryCap)
@@ -197,5 +198,5 @@ TEST(CancelAndLimits, WholeImageRenderAfterAPerPixelOneCancelsThroughItsOwnFlag)
         result = RenderScript(request);
     }
     EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(result.messageText, "cancelled");
+    EXPECT_EQ(result.messageText, "cancelled\n");
 }

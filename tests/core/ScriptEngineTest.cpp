@@ -1,4 +1,5 @@
 #include "RenderTestUtil.h"
+#include "core/engine/ScriptDiagnostics.h"
 
 #include "core/engine/ThreadCallLua_cls.h"
 
@@ -131,10 +132,10 @@ TEST(ScriptEngine, EmptyBandsReportNothing)
         int32_t height;
         std::vector<wxString> ends;
     } cases[] = {
-        {1, {": y0"}},
-        {2, {": y0", ": y1"}},
-        {3, {": y0", ": y1", ": y2"}},
-        {8, {": y0", ": y2", ": y4", ": y6"}},
+        {1, {"y0 at pixel (0, 0)"}},
+        {2, {"y0 at pixel (0, 0)", "y1 at pixel (0, 1)"}},
+        {3, {"y0 at pixel (0, 0)", "y1 at pixel (0, 1)", "y2 at pixel (0, 2)"}},
+        {8, {"y0 at pixel (0, 0)", "y2 at pixel (0, 2)", "y4 at pixel (0, 4)", "y6 at pixel (0, 6)"}},
     };
     for (const auto& c : cases)
     {
@@ -142,7 +143,7 @@ TEST(ScriptEngine, EmptyBandsReportNothing)
         const auto lines = MessageLines(result);
         ASSERT_EQ(lines.size(), c.ends.size()) << result.messageText;
         for (size_t i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].EndsWith(":2" + c.ends[i])) << lines[i];
+            EXPECT_EQ(lines[i], "script:1: " + c.ends[i]);
         EXPECT_TRUE(result.scriptError);
     }
 }
@@ -150,10 +151,8 @@ TEST(ScriptEngine, EmptyBandsReportNothing)
 TEST(ScriptEngine, RuntimeErrorStopsOnlyItsBands)
 {
     RenderResult result = RenderScript(MakeRequest("if y >= 4 then error('boom') end\nreturn 1, 2, 3", 5, 8));
-    const auto lines = MessageLines(result);
-    ASSERT_EQ(lines.size(), 2u) << result.messageText;
-    for (const auto& line : lines)
-        EXPECT_TRUE(line.EndsWith("]:2: boom")) << line;
+    // Bands 2 and 3 met it, at the first pixel of each; one line says so.
+    EXPECT_EQ(MessageLines(result), std::vector<wxString>{"script:1: boom at pixel (0, 4) (in 2 bands)"});
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 5; ++x)
         {
@@ -162,23 +161,25 @@ TEST(ScriptEngine, RuntimeErrorStopsOnlyItsBands)
         }
 }
 
-TEST(ScriptEngine, CompileErrorReportsACallOfNilPerBand)
+TEST(ScriptEngine, CompileErrorIsTheCompilersMessageOnceAndRunsNothing)
 {
-    RenderResult result = RenderScript(MakeRequest("return (", 4, 4));
-    const auto lines = MessageLines(result);
-    ASSERT_EQ(lines.size(), 4u);
-    for (const auto& line : lines)
-        EXPECT_EQ(line, "attempt to call a nil value");
+    // Even bands without rows know the script does not compile; none runs it.
+    for (int32_t height : {1, 4, 8})
+    {
+        RenderResult result = RenderScript(MakeRequest("return (", 4, height));
+        EXPECT_EQ(MessageLines(result), std::vector<wxString>{"script:1: unexpected symbol near 'end'"});
+        EXPECT_EQ(PixelAt(result, 3, height - 1), (std::array<int, 3>{0, 0, 0}));
+    }
 }
 
-TEST(ScriptEngine, LineNumbersAreOneAboveTheBody)
+TEST(ScriptEngine, LineNumbersAreTheBodysOwn)
 {
     RenderResult result = RenderScript(MakeRequest("local a = 1\nlocal b = nil + a\nreturn 0,0,0", 1, 1));
     const auto lines = MessageLines(result);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("]:3: attempt to perform arithmetic"), wxString::npos) << lines[0];
-    EXPECT_TRUE(lines[0].StartsWith("[string \"function script(x,y,nx,ny,width,height,seqI"))
-        << lines[0];
+    EXPECT_TRUE(lines[0].StartsWith("script:2: attempt to perform arithmetic")) << lines[0];
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_TRUE(result.errors[0].message.StartsWith(ScriptChunkPrefix(false) + "3: ")) << result.errors[0].message;
 }
 
 TEST(ScriptEngine, ErrorObjectsThatAreNotStringsGiveReadableMessages)
@@ -200,7 +201,7 @@ TEST(ScriptEngine, ErrorObjectsThatAreNotStringsGiveReadableMessages)
     for (const auto& c : cases)
     {
         RenderResult result = RenderScript(MakeRequest(c.body, 1, 1));
-        EXPECT_EQ(result.messageText, wxString(c.message) + "\n") << c.body;
+        EXPECT_EQ(result.messageText, "script: " + wxString(c.message) + " at pixel (0, 0)\n") << c.body;
     }
 }
 

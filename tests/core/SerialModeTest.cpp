@@ -1,4 +1,5 @@
 #include "RenderTestUtil.h"
+#include "core/engine/ScriptDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,14 @@ TEST(SerialMode, ReadsTheThreeTablesIntoPixels)
     }
 }
 
-TEST(SerialMode, ErrorsGoToTheMessageWithoutALineFeed)
+TEST(SerialMode, ErrorsGoToTheMessageAsOneLine)
 {
     const struct
     {
         const char* body;
         const char* needle;
     } cases[] = {
-        {"return (", "attempt to call a nil value"},
+        {"return (", "script:2: unexpected symbol near 'end'"},
         {"local p = C.GetRGB(0, 0, 0, 0)", "GetRGB"},
         {"return x + 1", "global 'x'"},
         {"error({})", "(error object is a table value)"},
@@ -74,16 +75,19 @@ TEST(SerialMode, ErrorsGoToTheMessageWithoutALineFeed)
         RenderResult result = RenderSerial(c.body);
         EXPECT_TRUE(result.scriptError) << c.body;
         EXPECT_NE(result.messageText.find(c.needle), wxString::npos) << result.messageText;
-        EXPECT_FALSE(result.messageText.EndsWith("\n")) << c.body;
+        EXPECT_EQ(result.messageText.Freq('\n'), 1) << c.body;
+        EXPECT_TRUE(result.messageText.EndsWith("\n")) << c.body;
         EXPECT_TRUE(result.pixels.data);
     }
 }
 
-TEST(SerialMode, UserLineOneIsReportedAsLineFourteen)
+TEST(SerialMode, UserLineOneIsTheInterpretersLineFourteen)
 {
     // The marker goes on the user's first line here, so the error is on it.
     RenderResult result = RenderScript(MakeRequest("error('here') -- SERIAL", 2, 2));
-    EXPECT_TRUE(result.messageText.EndsWith("]:14: here")) << result.messageText;
+    EXPECT_EQ(result.messageText, "script:1: here\n");
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0].message, ScriptChunkPrefix(true) + "14: here");
 }
 
 TEST(SerialMode, PerPixelHostFunctionsAreAbsent)

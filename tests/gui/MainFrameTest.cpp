@@ -251,8 +251,8 @@ TEST_F(MainFrameFixture, ScriptErrorsGoToTheMessageBox)
     frame->leftPanel->SetScriptText("error('boom')");
     PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
     ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
-    EXPECT_TRUE(frame->leftPanel->messageBox->GetValue().EndsWith(":2: boom\n"));
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue().Freq('\n'), 4);
+    // The same error from every band, said once.
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:1: boom at pixel (0, 0) (in 4 bands)\n");
 }
 
 TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)

@@ -10,8 +10,10 @@
 #include "gui/widgets/wxSpinCtrlEX.h"
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/regex.h>
 #include <wx/statusbr.h>
+#include <wx/testing.h>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ TEST_F(ScriptFeedback, MissingInputsAndANonFiniteTimeAreNamed)
     EXPECT_EQ(Field(kStatusInputs), "");
 }
 
-TEST_F(ScriptFeedback, CompileErrorMarksTheUsersLineAndKeepsTheMessageBox)
+TEST_F(ScriptFeedback, CompileErrorShowsTheCompilersMessageOnceAtTheUsersLine)
 {
     ASSERT_EQ(frame->currentImage->GetWidth(), 256);
     Generate("local r = 1\n-- a comment\nlocal g = = 2\nreturn r, g, 0");
@@ -101,12 +103,11 @@ TEST_F(ScriptFeedback, CompileErrorMarksTheUsersLineAndKeepsTheMessageBox)
     // The field may be too narrow for it; cut short, it shows whole on hover.
     EXPECT_TRUE(frame->GetStatusBar()->HasFlag(wxSTB_SHOW_TIPS));
     EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
-    // The message box reads as it always has: each band's own message.
-    const wxString message = frame->leftPanel->messageBox->GetValue();
-    EXPECT_EQ(message.Freq('\n'), 4);
-    EXPECT_TRUE(message.StartsWith("attempt to call a nil value")) << message;
-    // The bands' image (black where they failed) replaces the old one.
+    // The message box: the compiler's words, once, at the same line.
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: unexpected symbol near '='\n");
+    // Nothing ran: a black image replaces the old one.
     EXPECT_EQ(frame->currentImage->GetWidth(), 32);
+    EXPECT_EQ(frame->currentImage->GetRed(31, 31), 0);
 
     // Fixed: the mark and the note go.
     Generate("local r = 1\n-- a comment\nlocal g = 2\nreturn r, g, 0");
@@ -119,12 +120,51 @@ TEST_F(ScriptFeedback, RuntimeErrorNamesTheLineAndTheFailingPixel)
     Generate("local v = 10\nif x == 3 and y == 20 then\n  error('no colour here')\nend\nreturn v, v, v", 32);
     EXPECT_EQ(Field(kStatusNote), "Line 3: no colour here at pixel (3, 20)");
     EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
-    EXPECT_TRUE(frame->leftPanel->messageBox->GetValue().EndsWith(":4: no colour here\n"));
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: no colour here at pixel (3, 20)\n");
 
     // Whole-image errors have a line but no pixel.
     Generate("-- SERIAL\nlocal t = nil\nreturn t.x", 16);
     EXPECT_TRUE(Field(kStatusNote).StartsWith("Line 3: attempt to index local 't'")) << Field(kStatusNote);
     EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: attempt to index local 't' (a nil value)\n");
+
+    // The same error from every band: one line that counts them.
+    Generate("local v = 1\nerror('everywhere')", 32);
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:2: everywhere at pixel (0, 0) (in 4 bands)\n");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
+}
+
+TEST_F(ScriptFeedback, SavedScriptsErrorsNameTheirFile)
+{
+    TempDir files;
+    const wxString path = files.File("waves.txt");
+    const wxString script = "local v = 1\n\nreturn v + nil";
+    ASSERT_TRUE(frame->document.SaveAs(path, script));
+    Generate(script);
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+              "waves.txt:3: attempt to perform arithmetic on a nil value at pixel (0, 0) (in 4 bands)\n");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+}
+
+TEST_F(ScriptFeedback, NewScriptClearsTheLastErrorAndItsMark)
+{
+    Generate("local a = 1\nreturn a +");
+    ASSERT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
+    ASSERT_FALSE(frame->leftPanel->messageBox->GetValue().empty());
+    ASSERT_FALSE(Field(kStatusNote).empty());
+    // The changed script is not saved; the question is answered "No".
+    wxCommandEvent newScript(wxEVT_MENU, ID_MENU_NEW_SCRIPT);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(newScript), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 0);
+    EXPECT_EQ(Field(kStatusNote), "");
+
+    // Cancelled, New changes nothing: the error stays with its script.
+    Generate("local a = 1\nreturn a +");
+    wxTEST_DIALOG(frame->ProcessWindowEvent(newScript), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:2: unexpected symbol near 'end'\n");
+    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
 }
 
 // F5 itself, pressed from every place the focus can be, is tested with real

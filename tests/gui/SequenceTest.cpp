@@ -99,6 +99,27 @@ TEST_F(Sequences, WritesMinToMaxMinusOneAndEndsAtZero)
               "Sequence finished: 3 frames written, \"" + first + "\" to \"" + last + "\".\n");
 }
 
+TEST_F(Sequences, FrameErrorsNameTheirFrame)
+{
+    wxArrayString shown;
+    frame->leftPanel->messageBox->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+        shown.push_back(frame->leftPanel->messageBox->GetValue());
+        e.Skip();
+    });
+    frame->leftPanel->SetScriptText("if seqIndex == 1 then error('odd frame') end\nreturn 1, 2, 3");
+    frame->topPanel->maxText->SetValue("3");
+    frame->topPanel->outputText->SetValue(output.File("err0000.png"));
+    ASSERT_TRUE(RunSequence());
+    EXPECT_EQ(Files(), Strings({"err0000.png", "err0001.png", "err0002.png"}));
+    int frameOne = 0;
+    for (const wxString& text : shown)
+    {
+        frameOne += text.Contains("script:1: odd frame at pixel (0, 0) in frame 1 (in 4 bands)\n") ? 1 : 0;
+        EXPECT_FALSE(text.Contains("in frame 0") || text.Contains("in frame 2")) << text;
+    }
+    EXPECT_GE(frameOne, 1);
+}
+
 TEST_F(Sequences, IndexIsAddedToTheNumberInTheName)
 {
     frame->leftPanel->SetScriptText("return seqIndex, 0, 0");

@@ -81,7 +81,7 @@ TEST(PlaybackRenderer, CancelStopsAFrameAndAScriptErrorComesBack)
     ASSERT_TRUE(renderer.Collect(frame));
     EXPECT_FALSE(frame.result.cancelled);
     EXPECT_TRUE(frame.result.scriptError);
-    EXPECT_FALSE(frame.result.firstError.empty());
+    EXPECT_FALSE(frame.result.errors.empty());
 }
 
 TEST(PlaybackRenderer, DestroyedWithAFrameInFlightJoinsIt)

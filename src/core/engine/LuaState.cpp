@@ -116,12 +116,22 @@ int PrepareProtected(lua_State* L)
     lua_setfield(L, LUA_REGISTRYINDEX, "tintlathe.cancelled");
 
     const std::string& text = *args->scriptBytes;
-    if (luaL_loadbuffer(L, text.data(), text.size(), text.c_str()) == LUA_OK)
+    const bool compiled = luaL_loadbuffer(L, text.data(), text.size(), text.c_str()) == LUA_OK;
+    if (compiled)
+    {
         lua_pcall(L, 0, LUA_MULTRET, 0);
-    lua_settop(L, 0);
+        lua_settop(L, 0);
+        lua_pushnil(L);
+    }
+    else
+    {
+        // The compiler's message, kept below the results.
+        lua_insert(L, 1);
+        lua_settop(L, 1);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_pushstring(L, "script");
-    return 2;
+    return 3;
 }
 
 }  // namespace
@@ -149,18 +159,29 @@ LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const st
 }
 
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
-                   const std::string& scriptBytes, std::string& errorText, bool sandbox)
+                   const std::string& scriptBytes, std::string& errorText, std::string& compileError,
+                   bool sandbox)
 {
     PrepareArgs args{registerHost, &context, &scriptBytes, sandbox};
+    compileError.clear();
     lua_settop(L, 0);
     lua_pushcfunction(L, PrepareProtected);
     lua_pushlightuserdata(L, &args);
-    if (lua_pcall(L, 1, 2, 0) != LUA_OK)
+    if (lua_pcall(L, 1, 3, 0) != LUA_OK)
     {
         errorText = LuaErrorMessage(L);
         lua_settop(L, 0);
         return false;
     }
+    // [compile message or nil, globals, "script"]: the message is read here,
+    // outside the protected call, as a C++ string may throw.
+    if (!lua_isnil(L, 1))
+    {
+        lua_pushvalue(L, 1);
+        compileError = LuaErrorMessage(L);
+        lua_pop(L, 1);
+    }
+    lua_remove(L, 1);
     return true;
 }
 

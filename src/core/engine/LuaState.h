@@ -53,14 +53,16 @@ using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context)
 // In a protected call: opens the standard libraries (math.random with a
 // generator of this interpreter's own, see ScriptRandom.h), registers the host set
 // (registerHost with context) as the global table C, loads the 8-bit script
-// text and runs the chunk once (neither outcome examined: a script that does
-// not compile simply leaves `script` undefined). On success the stack holds
+// text and runs the chunk once, which defines `script`. A script that does
+// not compile leaves `script` undefined and the compiler's message in
+// compileError (cleared otherwise). On success the stack holds
 // [globals, "script"], ready for raw lookups of the function that never
 // raise; returns false with the error text when even that could not be done
 // (out of memory). The cancel hook is guarded, and with `sandbox` the
 // script's reach is cut down (ScriptSandbox.h).
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
-                   const std::string& scriptBytes, std::string& errorText, bool sandbox = false);
+                   const std::string& scriptBytes, std::string& errorText, std::string& compileError,
+                   bool sandbox = false);
 
 // The message for a failed pcall whose error object is on top of the stack:
 // strings and numbers as they are, anything else "(error object is a X value)".

@@ -5,6 +5,7 @@
 // functions' context built from the request.
 
 #include "core/engine/Sampling.h"
+#include "core/engine/ScriptError.h"
 
 #include <wx/string.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ThreadCallLua_cls;
 
@@ -46,6 +48,11 @@ PixelBuffer AllocatePixelBuffer(int32_t width, int32_t height);
 struct RenderRequest
 {
     wxString scriptText;  // the user's body, unwrapped
+    // What error messages call the script: its file's base name; empty for
+    // one without a file ("script").
+    wxString scriptName;
+    // A frame of a sequence: error messages name seqIndex as the frame.
+    bool inSequence = false;
     int32_t width = 256;
     int32_t height = 256;
     int32_t seqIndex = 0;
@@ -79,14 +86,13 @@ struct RenderRequest
 struct RenderResult
 {
     PixelBuffer pixels;     // empty when nothing could be rendered
-    wxString messageText;   // what the message box shows; empty when all went well
+    // What the message box and the renderer show: the errors worded by
+    // FormatScriptErrors, one line each; empty when all went well.
+    wxString messageText;
     bool scriptError = false;  // messageText reports an error
     bool cancelled = false;    // the cancel flag stopped the render
-    // The first failing pixel in band order (per-pixel mode), -1 when none.
-    int32_t errorX = -1;
-    int32_t errorY = -1;
-    // The first band's error text alone (the message box joins all bands).
-    wxString firstError;
+    // The errors in band order, equal ones from several bands as one.
+    std::vector<ScriptError> errors;
     // Colour values outside 0..255 that were wrapped into the image.
     uint64_t wrappedValues = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/engine/ScriptEngine.h"
 
 #include "core/engine/LuaState.h"
+#include "core/engine/ScriptDiagnostics.h"
 #include "core/engine/SerialMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
 
@@ -56,9 +57,11 @@ RenderResult RenderBands(const RenderRequest& request)
             break;
         case WorkerStart::NotCreated:
             delete worker;
+            reports[k].kind = ScriptErrorKind::Fault;
             reports[k].errorText = BandFault(job.first, job.end, "created");
             break;
         case WorkerStart::NotRun:
+            reports[k].kind = ScriptErrorKind::Fault;
             reports[k].errorText = BandFault(job.first, job.end, "started");
             break;
         }
@@ -70,23 +73,20 @@ RenderResult RenderBands(const RenderRequest& request)
     for (ThreadCallLua_cls*& worker : workers)
         JoinFinished(worker);
 
-    // Band order, one line each.
+    // Band order; the same error from several bands once.
+    std::vector<ScriptError> errors;
     for (const BandReport& report : reports)
     {
         result.wrappedValues += report.wrapped;
         if (report.errorText.empty())
             continue;
-        const wxString text = MessageFromBytes(report.errorText);
-        if (result.firstError.empty())
-        {
-            result.firstError = text;
-            result.errorX = report.failX;
-            result.errorY = report.failY;
-        }
-        result.messageText += text + "\n";
+        ScriptError error = MakeScriptError(report.kind, MessageFromBytes(report.errorText), false, request.scriptText);
+        error.x = report.failX;
+        error.y = report.failY;
+        AddScriptError(errors, error);
     }
-    result.scriptError = !result.messageText.empty();
     result.cancelled = request.cancel != nullptr && request.cancel->load(std::memory_order_acquire);
+    SetResultErrors(request, std::move(errors), result);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
+#include "core/engine/ScriptDiagnostics.h"
 
 namespace
 {
@@ -52,10 +53,23 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     const HostContext host = HostContextFor(request);
     LuaState lua(MemoryLimitFor(request, true), request.cancel, &request.onWait);
     std::string error;
+    std::string compileError;
+    ScriptErrorKind kind = ScriptErrorKind::Runtime;
     if (!lua)
+    {
+        kind = ScriptErrorKind::Fault;
         error = "not enough memory to start the script interpreter";
-    else if (PrepareScript(lua.get(), RegisterSerialHostFunctions, host,
-                           ToScriptBytes(WrapSerialScript(request.scriptText)), error, request.sandbox))
+    }
+    else if (!PrepareScript(lua.get(), RegisterSerialHostFunctions, host,
+                            ToScriptBytes(WrapSerialScript(request.scriptText)), error, compileError,
+                            request.sandbox))
+        kind = ScriptErrorKind::Fault;
+    else if (!compileError.empty())
+    {
+        kind = ScriptErrorKind::Compile;
+        error = compileError;
+    }
+    else
     {
         lua_State* L = lua.get();
         lua_pushvalue(L, 2);
@@ -77,11 +91,9 @@ RenderResult RenderWholeImage(const RenderRequest& request)
         }
     }
     result.cancelled = CancelRequested(request);
+    std::vector<ScriptError> errors;
     if (!error.empty())
-    {
-        result.messageText = MessageFromBytes(error);
-        result.firstError = result.messageText;
-        result.scriptError = true;
-    }
+        errors.push_back(MakeScriptError(kind, MessageFromBytes(error), true, request.scriptText));
+    SetResultErrors(request, std::move(errors), result);
     return result;
 }

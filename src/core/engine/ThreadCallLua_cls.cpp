@@ -75,16 +75,28 @@ void RenderBand(const BandJob& job, BandReport& report)
     LuaState lua(job.memoryLimit, job.request->cancel);
     if (!lua)
     {
+        report.kind = ScriptErrorKind::Fault;
         report.errorText += "not enough memory to start the script interpreter";
         return;
     }
-    // An empty band still creates and closes its interpreter, and reports nothing.
+    // An empty band still creates and closes its interpreter, and reports no
+    // call; the script not compiling is no band's own, and each says so.
     std::string setupError;
-    if (!PrepareScript(lua.get(), RegisterPixelHostFunctions, *job.host, *job.script, setupError,
+    std::string compileError;
+    if (!PrepareScript(lua.get(), RegisterPixelHostFunctions, *job.host, *job.script, setupError, compileError,
                        job.request->sandbox))
     {
         if (job.first < job.end && job.request->width > 0)
+        {
+            report.kind = ScriptErrorKind::Fault;
             report.errorText += setupError;
+        }
+        return;
+    }
+    if (!compileError.empty())
+    {
+        report.kind = ScriptErrorKind::Compile;
+        report.errorText = compileError;
         return;
     }
     RenderRows(lua.get(), job, report);

@@ -3,6 +3,7 @@
 // WorkerThread.h) with its own interpreter.
 
 #include "core/engine/RenderRequest.h"
+#include "core/engine/ScriptError.h"
 #include "core/platform/WorkerThread.h"
 
 #include <cstddef>
@@ -27,13 +28,15 @@ struct BandJob
 struct BandReport
 {
     std::string errorText;  // the interpreter's message (8-bit); empty when fine
+    ScriptErrorKind kind = ScriptErrorKind::Runtime;
     int32_t failX = -1;     // the pixel whose call failed, -1 when none did
     int32_t failY = -1;
     uint64_t wrapped = 0;   // colour values outside 0..255
 };
 
 // Evaluates the script for every pixel of the band. Stops at the first
-// failing call and leaves the interpreter's message and the pixel in the report.
+// failing call and leaves the interpreter's message and the pixel in the report;
+// a script that does not compile leaves the compiler's message and runs nowhere.
 void RenderBand(const BandJob& job, BandReport& report);
 
 class ThreadCallLua_cls : public WorkerThread

@@ -5,7 +5,6 @@
 
 #include "gui/frame/AnimationExport.h"
 
-#include "core/engine/ScriptDiagnostics.h"
 #include "core/sequence/SequenceProgress.h"
 #include "core/sequence/SequenceRange.h"
 #include "gui/frame/FrameMain_cls.h"
@@ -85,6 +84,7 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
             ExportProgressText(done + 1, total, clock.Time(), RemainingMs(clock.Time(), done, total));
         leftPanel->SetMessageText(progress);
         GenerationSettings settings = SettingsForIndex(generatedScript, index, NormalizedTime(index, min, max));
+        settings.request.inSequence = true;
         GenerationWait wait(*this, cancelGeneration);
         wait.height = wholeImage ? 0 : settings.request.height;
         settings.request.rowsDone = &wait.rowsDone;
@@ -96,16 +96,14 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
         RenderResult result = generationInputs.Generate(settings);
         if (result.cancelled)
         {
-            ReportGeneration(result, nullptr, wait.ElapsedMs(), false);
+            ReportGeneration(result, wait.ElapsedMs(), false);
             stopped = "cancelled\n" + wxString(_("Export cancelled; nothing was written."));
         }
         else if (result.scriptError || !result.pixels.data)
         {
             // As a generation shows it: the frame, its messages, the line.
-            ScriptProblem compileProblem;
-            const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
             ShowResult(result);
-            ReportGeneration(result, compiles ? nullptr : &compileProblem, wait.ElapsedMs(), false);
+            ReportGeneration(result, wait.ElapsedMs(), false);
             stopped = leftPanel->messageBox->GetValue();
             if (!stopped.empty() && !stopped.EndsWith("\n"))
                 stopped += "\n";

@@ -208,10 +208,8 @@ private:
     void OnGenerateMenu(wxCommandEvent& event);
     void OnAutoRefreshMenu(wxCommandEvent& event);
     void OnAutoRefreshTimer(wxTimerEvent& event);
-    // Status bar and error mark after a generation. compileProblem is null
-    // when the script compiled.
-    void ReportGeneration(const RenderResult& result, const ScriptProblem* compileProblem, long elapsedMs,
-                          bool timedOut);
+    // Status bar and error mark after a generation.
+    void ReportGeneration(const RenderResult& result, long elapsedMs, bool timedOut);
     void ShowInputsStatus(float nt);
 
     // What the frames are made from; a change throws the cached ones away.

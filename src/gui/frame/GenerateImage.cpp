@@ -63,11 +63,6 @@ void FrameMain_cls::Generate(GenerationReason reason)
 
     GenerationSettings settings = SettingsForIndex(generatedScript, seqIndex, topPanel->GetNormalizedTime());
 
-    // The compiler's own message, before any worker starts; the generation
-    // still runs so that the message box reads as it always has.
-    ScriptProblem compileProblem;
-    const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
-
     GenerationWait wait(*this, cancelGeneration);
     wait.height = IsWholeImageScript(generatedScript) ? 0 : settings.request.height;
     settings.request.rowsDone = &wait.rowsDone;
@@ -100,7 +95,7 @@ void FrameMain_cls::Generate(GenerationReason reason)
     RenderResult result = generationInputs.Generate(settings);
     const long elapsed = wait.ElapsedMs();
     const bool shown = ShowResult(result);
-    ReportGeneration(result, compiles ? nullptr : &compileProblem, elapsed, timedOut);
+    ReportGeneration(result, elapsed, timedOut);
     ShowInputsStatus(settings.request.nt);
     if (shown)
         AdvanceSequence(seqIndex);
@@ -118,6 +113,8 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
 {
     GenerationSettings settings;
     settings.request.scriptText = script;
+    settings.request.scriptName = ScriptNameForMessages(document.Path());
+    settings.request.inSequence = sequence.IsActive();
     settings.request.width = leftPanel->GetImageWidth();
     settings.request.height = leftPanel->GetImageHeight();
     settings.request.seqIndex = seqIndex;

@@ -74,6 +74,8 @@ GenerationSettings FrameMain_cls::FrameSettings(int32_t index) const
     // As a generation and the renderer make the frame for this index.
     GenerationSettings settings;
     settings.request.scriptText = playbackContent.script;
+    settings.request.scriptName = ScriptNameForMessages(document.Path());
+    settings.request.inSequence = true;
     settings.request.width = playbackContent.width;
     settings.request.height = playbackContent.height;
     settings.request.seqIndex = index;
@@ -188,10 +190,8 @@ void FrameMain_cls::OnFrameRendered(wxThreadEvent&)
             StopPlayback();
             scrubTarget = -1;
             generatedScript = playbackContent.script;
-            ScriptProblem compileProblem;
-            const bool compiles = CheckScriptCompiles(generatedScript, compileProblem);
             ShowResult(frame.result);
-            ReportGeneration(frame.result, compiles ? nullptr : &compileProblem, frame.elapsedMs, false);
+            ReportGeneration(frame.result, frame.elapsedMs, false);
             topPanel->SetCurrentIndex(frame.index);
             shownIndex = frame.index;
             return;

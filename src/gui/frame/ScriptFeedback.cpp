@@ -12,8 +12,7 @@
 
 #include <cmath>
 
-void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptProblem* compileProblem,
-                                     long elapsedMs, bool timedOut)
+void FrameMain_cls::ReportGeneration(const RenderResult& result, long elapsedMs, bool timedOut)
 {
     const bool wholeImage = IsWholeImageScript(generatedScript);
     SetStatusField(kStatusMode, wholeImage ? _("whole-image") : _("per-pixel"));
@@ -38,19 +37,17 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, const ScriptPro
         SetStatusField(kStatusWrapped,
                        wxString::Format(_("wrapped: %llu"), static_cast<unsigned long long>(result.wrappedValues)));
 
+    // The first error, at the same line the message box names.
     ScriptProblem problem;
     wxString note;
-    if (compileProblem != nullptr)
+    if (!result.errors.empty())
     {
-        problem = *compileProblem;
+        const ScriptError& first = result.errors.front();
+        problem.line = first.line;
+        problem.text = first.text;
         note = FormatScriptProblem(problem);
-    }
-    else if (result.scriptError)
-    {
-        problem = LocateScriptError(result.firstError, IsWholeImageScript(generatedScript), generatedScript);
-        note = FormatScriptProblem(problem);
-        if (result.errorX >= 0)
-            note += wxString::Format(_(" at pixel (%d, %d)"), result.errorX, result.errorY);
+        if (first.x >= 0)
+            note += wxString::Format(_(" at pixel (%d, %d)"), first.x, first.y);
     }
     else if (!result.messageText.empty())
         note = result.messageText.BeforeFirst('\n');  // e.g. too large to allocate

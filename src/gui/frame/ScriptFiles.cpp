@@ -102,6 +102,10 @@ void FrameMain_cls::NewScript()
     leftPanel->SetScriptText(wxEmptyString);
     document.New();
     MarkScriptSaved();
+    // The last script's errors are no longer about anything on screen.
+    leftPanel->SetMessageText(wxEmptyString);
+    leftPanel->ClearErrorMark();
+    SetStatusField(kStatusNote, wxEmptyString);
 }
 
 void FrameMain_cls::OpenScript()
