@@ -18,6 +18,9 @@
 #                       sequence (the slider moves) and stop it; a frame
 #                       scrubbed with the slider's keys and saved is the
 #                       renderer's frame for that index
+#   play-save           Save Image while playing holds the frame on show
+#                       while its dialog is open, saves that frame, and
+#                       playing goes on afterwards
 #   play-escape         Escape in another X client leaves playing alone;
 #                       Escape in Tintlathe stops it
 #   play-error          a script error during playing stops it and is shown
@@ -600,6 +603,54 @@ play)
     fail "the renderer failed"
   differing=$(compare -metric AE scrubbed.png "$WORK/expected0005.png" null: 2>&1 || true)
   [ "$differing" == "0" ] || fail "the scrubbed frame differs from the renderer's frame 5 in $differing pixels"
+  quit_from editor
+  ;;
+
+play-save)
+  write_play_script
+  start_program
+  show_sequence_panel
+  set_field maxText 40
+  focus_place editor
+  press F6
+  expect_playing "F6 from the editor"
+  click_place saveImage
+  wait_for '[ -n "$(visible "^Save Image File$")" ]' || fail "no Save Image dialog"
+  # Moved down (there is no window manager to place it), it leaves the
+  # slider in sight. The dialog stays open a while: the slider must not
+  # move meanwhile.
+  xdotool windowmove "$(visible "^Save Image File$")" 0 300
+  sleep 0.5
+  shoot slider held1
+  sleep 2
+  shoot slider held2
+  differing=$(compare -metric AE "$WORK/held1.png" "$WORK/held2.png" null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "playing went on behind the Save Image dialog (the slider moved)"
+  type_into_dialog "Save Image File" "held.png"
+  wait_for '[ -s held.png ]' || fail "Save Image wrote nothing"
+  expect_playing "after the dialog"
+  # Which frame the file holds, by the renderer's frames.
+  "$WORK/bin/tintlathe-render" "$SCRIPT_FILE" --min 0 --max 40 --sequence -o "$WORK/expected0000.png" >/dev/null ||
+    fail "the renderer failed"
+  saved=""
+  for i in $(seq 0 39); do
+    if [ "$(compare -metric AE held.png "$WORK/expected$(printf %04d "$i").png" null: 2>&1 || true)" == "0" ]; then
+      saved=$i
+      break
+    fi
+  done
+  [ -n "$saved" ] || fail "held.png is none of the 40 frames"
+  # It is the frame that was on show while the dialog was open: the slider
+  # at that index looks as it did then.
+  focus_place editor
+  press F6
+  expect_stopped "F6 after the save"
+  set_field currentText "$saved"
+  press Tab
+  sleep 1
+  shoot slider atSaved
+  differing=$(compare -metric AE "$WORK/held1.png" "$WORK/atSaved.png" null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "held.png holds frame $saved, not the frame on show while the dialog was open"
   quit_from editor
   ;;
 
