@@ -10,8 +10,8 @@
 #   toggle              the size link toggle: Space and Return do not flip it,
 #                       shortcuts, Tab and typing go on after a click on it
 #   undo                Ctrl+Z and Ctrl+Y act on the focused control only
-#   dialogs             each file dialog starts from its own last file, and a
-#                       name typed over the offered one is saved as typed
+#   dialogs             each file dialog starts from its own last file, and
+#                       Save Image writes the name typed, after any other
 #   filter              the image filter lists an upper-case .JPG in the
 #                       dialog's file list
 #   play                F6 from the editor and the Play toggle play the
@@ -456,21 +456,29 @@ undo)
 
 dialogs)
   start_program
-  # A first image saved under a typed name with an upper-case extension.
-  click_place saveImage
-  type_into_dialog "Save Image File" "one.JPG"
-  wait_for '[ -s one.JPG ]' || fail "Save Image did not write one.JPG"
-  sleep 0.5
-  [ "$(magic one.JPG | cut -c1-4)" == ffd8 ] || fail "one.JPG is no JPEG: $(magic one.JPG)"
-
-  # The dialog offers "one.JPG" again with "one" selected; typed over it,
-  # "one.png" is what is saved, as a PNG.
-  click_place saveImage
-  type_into_dialog "Save Image File" "one.png"
-  wait_for '[ -s one.png ]' || fail "typing one.png over the offered one.JPG wrote no one.png: $(ls)"
-  sleep 0.5
-  [ "$(magic one.png)" == 89504e47 ] || fail "one.png is no PNG: $(magic one.png)"
-  [ ! -e one.png.JPG ] || fail "one.png.JPG was written"
+  # Saved images, one after another, each under the very name typed, in the
+  # format its extension asks for (PNG when unknown or missing), whatever
+  # was saved before.
+  saves=(
+    "one.JPG JPEG"
+    "one.jpeg JPEG"
+    "two.tif PNG"
+    "three.PNG PNG"
+    "four.jpeg JPEG"
+    "five PNG"
+    "six.bmp PC bitmap"
+  )
+  for row in "${saves[@]}"; do
+    read -r name format <<<"$row"
+    click_place saveImage
+    type_into_dialog "Save Image File" "$name"
+    wait_for '[ -s "$name" ]' || fail "typing $name wrote no $name: $(ls)"
+    sleep 0.5
+    file -b "$name" | grep -q "^$format" || fail "$name holds no $format data: $(file -b "$name")"
+  done
+  written=$(ls -p | grep -v -e / -e '^s.txt$' -e '^generations.log$' | sort | tr '\n' ' ')
+  [ "$written" == "five four.jpeg one.JPG one.jpeg six.bmp three.PNG two.tif " ] ||
+    fail "the saved files are named otherwise than typed: $written"
 
   # A base image remembers its own last file: a .JPG chosen by its typed
   # path is offered again, after the saves above, and Return alone takes it.
