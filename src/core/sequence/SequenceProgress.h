@@ -29,8 +29,8 @@ wxString SequenceProgressText(int64_t frame, int64_t total, int64_t elapsedMs, i
 wxString ExportProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int64_t remainingMs);
 
 // The file of an export being written: "Writing the animation file… Esc
-// cancels.", then frame k of N when known (written >= 0) and the time so far.
-wxString ExportWritingText(int64_t written, int64_t total, int64_t elapsedMs);
+// cancels.", then frame k of N when known (k >= 0) and the time so far.
+wxString ExportWritingText(int64_t frame, int64_t total, int64_t elapsedMs);
 
 // The message a run leaves behind: how many frames were written and where.
 // complete says whether it went to the end of its range.

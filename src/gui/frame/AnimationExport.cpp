@@ -130,12 +130,12 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
     if (stopped.empty())
     {
         wxStopWatch writeClock;
-        progress = ExportWritingText(0, total, 0);
+        progress = ExportWritingText(-1, total, 0);
         leftPanel->SetMessageText(progress);
         leftPanel->messageBox->Update();
         writer->SetKeepWriting([&](int64_t frame) {
-            progress = ExportWritingText(frame, total, writeClock.Time());
-            poll();
+            progress = ExportWritingText(frame >= 0 ? frame + 1 : -1, total, writeClock.Time());
+            wait.Poll();
             return !cancelGeneration.load();
         });
         written = writer->Finish();
