@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,12 +48,34 @@ public:
     // Gives up and removes what was written so far.
     virtual void Abort() = 0;
 
+    // Asked every few milliseconds while Finish writes, with the frames
+    // written so far (a video: -1, its encoder does not say). False stops
+    // Finish, which then leaves nothing behind and returns false with
+    // Cancelled() true.
+    void SetKeepWriting(std::function<bool(int64_t written)> ask) { keepWriting = std::move(ask); }
+    bool Cancelled() const { return cancelled; }
+
     const wxString& Error() const { return error; }
     int64_t FramesAdded() const { return frames; }
 
 protected:
+    // False once keepWriting has said stop.
+    bool KeepWriting(int64_t written)
+    {
+        if (!cancelled && keepWriting && !keepWriting(written))
+        {
+            cancelled = true;
+            error = "cancelled";
+        }
+        return !cancelled;
+    }
+
     wxString error;
     int64_t frames = 0;
+
+private:
+    std::function<bool(int64_t)> keepWriting;
+    bool cancelled = false;
 };
 
 struct AnimationSettings

@@ -54,6 +54,8 @@ bool GifAnimationWriter::Finish()
                                     return false;
                                 for (int64_t frame = 0; frame < frames; ++frame)
                                 {
+                                    if (!KeepWriting(frame))
+                                        return false;
                                     if (std::fread(rgb.data(), 1, rgb.size(), spool) != rgb.size())
                                     {
                                         readFailed = true;
@@ -66,7 +68,7 @@ bool GifAnimationWriter::Finish()
                                 return encoder.End();
                             });
     Abort();  // the spool is done with either way
-    if (!written)
+    if (!written && !Cancelled())
         error = readFailed ? wxString("cannot read the frames back from the temporary file")
                            : "cannot write the file \"" + path + "\"";
     return written;

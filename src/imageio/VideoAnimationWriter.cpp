@@ -140,8 +140,13 @@ bool VideoAnimationWriter::Finish()
         Abort();
         return false;
     }
-    const int status = ffmpeg.Finish();
+    const int status = ffmpeg.Finish([this] { return KeepWriting(-1); });
     failed = true;  // from here on, the pipe is done with
+    if (Cancelled())
+    {
+        RemoveTemporary();
+        return false;
+    }
     if (status != 0)
     {
         DescribeFailure(status);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <string>
 
 TEST(SequenceProgress, DurationsReadAsClockTimes)
 {
@@ -53,6 +55,19 @@ TEST(SequenceProgress, SequenceTextShowsFrameElapsedAndLeft)
 {
     EXPECT_EQ(SequenceProgressText(1, 10, 0, -1), "Frame 1 of 10, 0:00 elapsed. Esc cancels.");
     EXPECT_EQ(SequenceProgressText(3, 10, 2000, 8000), "Frame 3 of 10, 0:02 elapsed, about 0:08 left. Esc cancels.");
+}
+
+TEST(SequenceProgress, ExportWritingTextCountsFramesWhenKnown)
+{
+    // The ellipsis needs a UTF-8 locale, as the program runs in.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    EXPECT_EQ(ExportWritingText(3, 400, 2000).utf8_string(),
+              "Writing the animation file\u2026 Esc cancels.\nFrame 3 of 400, 0:02 elapsed.");
+    // A video's encoder does not say how far it is.
+    EXPECT_EQ(ExportWritingText(-1, 400, 61000).utf8_string(),
+              "Writing the animation file\u2026 Esc cancels.\n1:01 elapsed.");
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(SequenceProgress, EndTextSaysHowManyAndWhere)

@@ -1,5 +1,6 @@
-// The shared file dialog keeps a last file and filter for each purpose, and
-// in a save dialog takes a name typed over the offered stem as typed.
+// The shared file dialog keeps a last file and filter for each purpose (a
+// saved image only its folder), and in a save dialog takes a name typed over
+// the offered stem as typed.
 
 #include "GuiTestUtil.h"
 #include "TempDir.h"
@@ -19,6 +20,7 @@ namespace
 
 const char kImages[] = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
 const char kTables[] = "Text file (*.txt)|*.txt|All file|*";
+const char kAnimations[] = "Animated GIF (*.gif)|*.gif|MP4 video (*.mp4)|*.mp4";
 
 // Notes the filter the dialog came up with, picks filter index and confirms
 // path.
@@ -98,7 +100,8 @@ TEST_F(FileDialogPurposes, EachStartsFromItsOwnLastFile)
     EXPECT_EQ(seen.fileName, "table.txt");
 
     // Each comes back to its own last file; a remembered path no longer
-    // counts once the purpose has one.
+    // counts once the purpose has one. A saved image offers its folder only:
+    // GTK would keep the offered extension behind a name typed over it.
     const struct
     {
         FilePurpose purpose;
@@ -106,9 +109,9 @@ TEST_F(FileDialogPurposes, EachStartsFromItsOwnLastFile)
         long style;
         const char* name;
     } cases[] = {
-        {FilePurpose::SaveImage, kImages, kSave, "one.JPG"},
+        {FilePurpose::SaveImage, kImages, kSave, ""},
         {FilePurpose::Table, kTables, wxFD_OPEN, "other.txt"},
-        {FilePurpose::SaveImage, kImages, kSave, "one.JPG"},
+        {FilePurpose::SaveImage, kImages, kSave, ""},
     };
     for (const auto& c : cases)
     {
@@ -139,25 +142,27 @@ TEST_F(FileDialogPurposes, EachKeepsItsOwnFilter)
 
 TEST_F(FileDialogPurposes, NameTypedOverTheOfferedStemIsTakenAsTyped)
 {
-    wxTEST_DIALOG(Show(FilePurpose::SaveImage, kImages, kSave, "None"), AnswerFileDialog(files.File("one.JPG")));
-    // GTK selects "one" of "one.JPG": "one.png" typed there comes back with
-    // ".JPG" behind it.
+    wxTEST_DIALOG(Show(FilePurpose::AnimationOutput, kAnimations, kSave, "None"),
+                  AnswerFileDialog(files.File("one.GIF")));
+    // GTK selects "one" of "one.GIF": "one.mp4" typed there comes back with
+    // ".GIF" behind it.
     int result = 0;
-    wxTEST_DIALOG(result = Show(FilePurpose::SaveImage, kImages, kSave, "None"),
-                  AnswerFileDialog(files.File("one.png.JPG")));
+    wxTEST_DIALOG(result = Show(FilePurpose::AnimationOutput, kAnimations, kSave, "None"),
+                  AnswerFileDialog(files.File("one.mp4.GIF")));
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(dialog->GetPath(), files.File("one.png"));
+    EXPECT_EQ(dialog->GetPath(), files.File("one.mp4"));
 
-    // GTK asked about "one.png.JPG", not the existing "one.png": asked here,
+    // GTK asked about "two.gif.mp4", not the existing "two.gif": asked here,
     // and "No" keeps the file.
-    const wxString existing = Existing("two.bmp");
-    wxTEST_DIALOG(Show(FilePurpose::SaveImage, kImages, kSave, "None"), AnswerFileDialog(files.File("two.png")));
-    wxTEST_DIALOG(result = Show(FilePurpose::SaveImage, kImages, kSave, "None"),
-                  AnswerFileDialog(files.File("two.bmp.png")), wxExpectModal<wxMessageDialog>(wxID_NO));
+    const wxString existing = Existing("two.gif");
+    wxTEST_DIALOG(Show(FilePurpose::AnimationOutput, kAnimations, kSave, "None"),
+                  AnswerFileDialog(files.File("two.mp4")));
+    wxTEST_DIALOG(result = Show(FilePurpose::AnimationOutput, kAnimations, kSave, "None"),
+                  AnswerFileDialog(files.File("two.gif.mp4")), wxExpectModal<wxMessageDialog>(wxID_NO));
     EXPECT_EQ(result, wxID_CANCEL);
-    EXPECT_EQ(dialog->GetPath(), files.File("two.png"));
-    wxTEST_DIALOG(result = Show(FilePurpose::SaveImage, kImages, kSave, "None"),
-                  AnswerFileDialog(files.File("two.bmp.png")), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_EQ(dialog->GetPath(), files.File("two.mp4"));
+    wxTEST_DIALOG(result = Show(FilePurpose::AnimationOutput, kAnimations, kSave, "None"),
+                  AnswerFileDialog(files.File("two.gif.mp4")), wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog->GetPath(), existing);
 }

@@ -10,14 +10,17 @@
 #   toggle              the size link toggle: Space and Return do not flip it,
 #                       shortcuts, Tab and typing go on after a click on it
 #   undo                Ctrl+Z and Ctrl+Y act on the focused control only
-#   dialogs             each file dialog starts from its own last file, and a
-#                       name typed over the offered one is saved as typed
+#   dialogs             each file dialog starts from its own last file, and
+#                       Save Image writes the name typed, after any other
 #   filter              the image filter lists an upper-case .JPG in the
 #                       dialog's file list
 #   play                F6 from the editor and the Play toggle play the
 #                       sequence (the slider moves) and stop it; a frame
 #                       scrubbed with the slider's keys and saved is the
 #                       renderer's frame for that index
+#   play-save           Save Image while playing holds the frame on show
+#                       while its dialog is open, saves that frame, and
+#                       playing goes on afterwards
 #   play-escape         Escape in another X client leaves playing alone;
 #                       Escape in Tintlathe stops it
 #   play-error          a script error during playing stops it and is shown
@@ -468,21 +471,29 @@ undo)
 
 dialogs)
   start_program
-  # A first image saved under a typed name with an upper-case extension.
-  click_place saveImage
-  type_into_dialog "Save Image File" "one.JPG"
-  wait_for '[ -s one.JPG ]' || fail "Save Image did not write one.JPG"
-  sleep 0.5
-  [ "$(magic one.JPG | cut -c1-4)" == ffd8 ] || fail "one.JPG is no JPEG: $(magic one.JPG)"
-
-  # The dialog offers "one.JPG" again with "one" selected; typed over it,
-  # "one.png" is what is saved, as a PNG.
-  click_place saveImage
-  type_into_dialog "Save Image File" "one.png"
-  wait_for '[ -s one.png ]' || fail "typing one.png over the offered one.JPG wrote no one.png: $(ls)"
-  sleep 0.5
-  [ "$(magic one.png)" == 89504e47 ] || fail "one.png is no PNG: $(magic one.png)"
-  [ ! -e one.png.JPG ] || fail "one.png.JPG was written"
+  # Saved images, one after another, each under the very name typed, in the
+  # format its extension asks for (PNG when unknown or missing), whatever
+  # was saved before.
+  saves=(
+    "one.JPG JPEG"
+    "one.jpeg JPEG"
+    "two.tif PNG"
+    "three.PNG PNG"
+    "four.jpeg JPEG"
+    "five PNG"
+    "six.bmp PC bitmap"
+  )
+  for row in "${saves[@]}"; do
+    read -r name format <<<"$row"
+    click_place saveImage
+    type_into_dialog "Save Image File" "$name"
+    wait_for '[ -s "$name" ]' || fail "typing $name wrote no $name: $(ls)"
+    sleep 0.5
+    file -b "$name" | grep -q "^$format" || fail "$name holds no $format data: $(file -b "$name")"
+  done
+  written=$(ls -p | grep -v -e / -e '^s.txt$' -e '^generations.log$' | sort | tr '\n' ' ')
+  [ "$written" == "five four.jpeg one.JPG one.jpeg six.bmp three.PNG two.tif " ] ||
+    fail "the saved files are named otherwise than typed: $written"
 
   # A base image remembers its own last file: a .JPG chosen by its typed
   # path is offered again, after the saves above, and Return alone takes it.
@@ -615,6 +626,54 @@ play)
     fail "the renderer failed"
   differing=$(compare -metric AE scrubbed.png "$WORK/expected0005.png" null: 2>&1 || true)
   [ "$differing" == "0" ] || fail "the scrubbed frame differs from the renderer's frame 5 in $differing pixels"
+  quit_from editor
+  ;;
+
+play-save)
+  write_play_script
+  start_program
+  show_sequence_panel
+  set_field maxText 40
+  focus_place editor
+  press F6
+  expect_playing "F6 from the editor"
+  click_place saveImage
+  wait_for '[ -n "$(visible "^Save Image File$")" ]' || fail "no Save Image dialog"
+  # Moved down (there is no window manager to place it), it leaves the
+  # slider in sight. The dialog stays open a while: the slider must not
+  # move meanwhile.
+  xdotool windowmove "$(visible "^Save Image File$")" 0 300
+  sleep 0.5
+  shoot slider held1
+  sleep 2
+  shoot slider held2
+  differing=$(compare -metric AE "$WORK/held1.png" "$WORK/held2.png" null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "playing went on behind the Save Image dialog (the slider moved)"
+  type_into_dialog "Save Image File" "held.png"
+  wait_for '[ -s held.png ]' || fail "Save Image wrote nothing"
+  expect_playing "after the dialog"
+  # Which frame the file holds, by the renderer's frames.
+  "$WORK/bin/tintlathe-render" "$SCRIPT_FILE" --min 0 --max 40 --sequence -o "$WORK/expected0000.png" >/dev/null ||
+    fail "the renderer failed"
+  saved=""
+  for i in $(seq 0 39); do
+    if [ "$(compare -metric AE held.png "$WORK/expected$(printf %04d "$i").png" null: 2>&1 || true)" == "0" ]; then
+      saved=$i
+      break
+    fi
+  done
+  [ -n "$saved" ] || fail "held.png is none of the 40 frames"
+  # It is the frame that was on show while the dialog was open: the slider
+  # at that index looks as it did then.
+  focus_place editor
+  press F6
+  expect_stopped "F6 after the save"
+  set_field currentText "$saved"
+  press Tab
+  sleep 1
+  shoot slider atSaved
+  differing=$(compare -metric AE "$WORK/held1.png" "$WORK/atSaved.png" null: 2>&1 || true)
+  [ "$differing" == "0" ] || fail "held.png holds frame $saved, not the frame on show while the dialog was open"
   quit_from editor
   ;;
 

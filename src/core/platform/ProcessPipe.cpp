@@ -10,6 +10,8 @@ namespace
 {
 // Enough for ffmpeg's last few error lines.
 constexpr size_t kErrorTailBytes = 4096;
+// How often a Finish that may be stopped looks at the program.
+constexpr int kFinishPollMs = 10;
 
 void KeepTail(std::string& tail, const char* bytes, size_t count)
 {
@@ -80,9 +82,20 @@ struct ProcessPipe::Impl
             CloseHandle(input);
         input = nullptr;
     }
-    int Wait()
+    int Wait(const std::function<bool()>& keepWaiting = nullptr)
     {
         CloseInput();
+        if (keepWaiting)
+        {
+            while (WaitForSingleObject(process.hProcess, kFinishPollMs) == WAIT_TIMEOUT)
+            {
+                if (!keepWaiting())
+                {
+                    TerminateProcess(process.hProcess, 1);
+                    break;
+                }
+            }
+        }
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
@@ -176,6 +189,13 @@ int ProcessPipe::Finish()
     return impl->running ? impl->Wait() : -1;
 }
 
+int ProcessPipe::Finish(const std::function<bool()>& keepWaiting)
+{
+    bool stopped = false;
+    const int status = impl->running ? impl->Wait([&] { return !(stopped = !keepWaiting()); }) : -1;
+    return stopped ? -1 : status;
+}
+
 void ProcessPipe::Kill()
 {
     if (!impl->running)
@@ -236,10 +256,31 @@ struct ProcessPipe::Impl
             close(input);
         input = -1;
     }
-    int Wait()
+    int Wait(const std::function<bool()>& keepWaiting = nullptr)
     {
         CloseInput();
         int status = 0;
+        if (keepWaiting)
+        {
+            pid_t got = 0;
+            while ((got = waitpid(pid, &status, WNOHANG)) == 0 || (got < 0 && errno == EINTR))
+            {
+                if (got == 0 && !keepWaiting())
+                {
+                    kill(pid, SIGKILL);
+                    break;
+                }
+                const timespec pause = {0, kFinishPollMs * 1000000L};
+                nanosleep(&pause, nullptr);
+            }
+            if (got == pid)
+            {
+                pid = 0;
+                if (errorReader.joinable())
+                    errorReader.join();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
         {
         }
@@ -383,6 +424,13 @@ bool ProcessPipe::Write(const void* bytes, size_t count)
 int ProcessPipe::Finish()
 {
     return impl->pid != 0 ? impl->Wait() : -1;
+}
+
+int ProcessPipe::Finish(const std::function<bool()>& keepWaiting)
+{
+    bool stopped = false;
+    const int status = impl->pid != 0 ? impl->Wait([&] { return !(stopped = !keepWaiting()); }) : -1;
+    return stopped ? -1 : status;
 }
 
 void ProcessPipe::Kill()

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // Closes the program's standard input and waits for it to end. Returns
     // its exit status, or -1 when it did not exit normally (a signal).
     int Finish();
+    // The same, asking keepWaiting every few milliseconds meanwhile; when it
+    // says false the program is killed (and waited for) and the answer is -1.
+    int Finish(const std::function<bool()>& keepWaiting);
     // Ends the program at once and waits for it.
     void Kill();
 

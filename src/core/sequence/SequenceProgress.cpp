@@ -66,3 +66,13 @@ wxString ExportProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int
     return head + "\n"
            + wxString::Format(_("%s elapsed, about %s left."), FormatDuration(elapsedMs), FormatDuration(remainingMs));
 }
+
+wxString ExportWritingText(int64_t frame, int64_t total, int64_t elapsedMs)
+{
+    const wxString head = _("Writing the animation file… Esc cancels.");
+    if (frame < 0)
+        return head + "\n" + wxString::Format(_("%s elapsed."), FormatDuration(elapsedMs));
+    return head + "\n"
+           + wxString::Format(_("Frame %lld of %lld, %s elapsed."), static_cast<long long>(frame),
+                              static_cast<long long>(total), FormatDuration(elapsedMs));
+}

@@ -28,6 +28,10 @@ wxString SequenceProgressText(int64_t frame, int64_t total, int64_t elapsedMs, i
 // then the time so far and, when known, the time left.
 wxString ExportProgressText(int64_t frame, int64_t total, int64_t elapsedMs, int64_t remainingMs);
 
+// The file of an export being written: "Writing the animation file… Esc
+// cancels.", then frame k of N when known (k >= 0) and the time so far.
+wxString ExportWritingText(int64_t frame, int64_t total, int64_t elapsedMs);
+
 // The message a run leaves behind: how many frames were written and where.
 // complete says whether it went to the end of its range.
 wxString SequenceEndText(int64_t written, const wxString& firstName, const wxString& lastName, bool complete);

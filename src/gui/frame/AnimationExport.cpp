@@ -76,34 +76,40 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
     cancelGeneration.store(false);
     cancelSeen = false;
     wxStopWatch clock;
+    // One wait for the whole export, not one a frame: frames quicker than
+    // its delay would otherwise never repaint the window nor show progress.
+    GenerationWait wait(*this, cancelGeneration);
+    wxString progress;
+    wait.show = [this, &progress](const wxString&) { leftPanel->SetMessageText(progress); };
+    const auto poll = [this, &wait] {
+        wait.Poll();
+        CheckCancelTakesEffect();
+    };
     wxString stopped;  // why the export ended early, empty when it did not
+    const wxString cancelledText = "cancelled\n" + wxString(_("Export cancelled; nothing was written."));
     for (int64_t done = 0; done < total && stopped.empty(); ++done)
     {
         const int32_t index = static_cast<int32_t>(min + done);
-        const wxString progress =
-            ExportProgressText(done + 1, total, clock.Time(), RemainingMs(clock.Time(), done, total));
+        progress = ExportProgressText(done + 1, total, clock.Time(), RemainingMs(clock.Time(), done, total));
         leftPanel->SetMessageText(progress);
         GenerationSettings settings = SettingsForIndex(generatedScript, index, NormalizedTime(index, min, max));
         settings.request.inSequence = true;
-        GenerationWait wait(*this, cancelGeneration);
         wait.height = wholeImage ? 0 : settings.request.height;
+        wait.rowsDone.store(0);
         settings.request.rowsDone = &wait.rowsDone;
-        wait.show = [this, &progress](const wxString&) { leftPanel->SetMessageText(progress); };
-        settings.request.onWait = [this, &wait] {
-            wait.Poll();
-            CheckCancelTakesEffect();
-        };
+        settings.request.onWait = poll;
+        wxStopWatch frameClock;
         RenderResult result = generationInputs.Generate(settings);
         if (result.cancelled)
         {
-            ReportGeneration(result, wait.ElapsedMs(), false);
-            stopped = "cancelled\n" + wxString(_("Export cancelled; nothing was written."));
+            ReportGeneration(result, frameClock.Time(), false);
+            stopped = cancelledText;
         }
         else if (result.scriptError || !result.pixels.data)
         {
             // As a generation shows it: the frame, its messages, the line.
             ShowResult(result);
-            ReportGeneration(result, wait.ElapsedMs(), false);
+            ReportGeneration(result, frameClock.Time(), false);
             stopped = leftPanel->messageBox->GetValue();
             if (!stopped.empty() && !stopped.EndsWith("\n"))
                 stopped += "\n";
@@ -111,16 +117,31 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
         }
         else if (!writer->AddFrame(result.pixels.data.get()))
             stopped = wxString::Format(_("Cannot write the animation \"%s\": %s"), fullPath, writer->Error());
+        else
+        {
+            poll();  // a quick frame may not have waited at all
+            if (cancelGeneration.load())
+                stopped = cancelledText;
+        }
     }
     bool written = false;
     if (stopped.empty())
     {
-        leftPanel->SetMessageText(_("Writing the animation file…"));
+        wxStopWatch writeClock;
+        progress = ExportWritingText(-1, total, 0);
+        leftPanel->SetMessageText(progress);
         leftPanel->messageBox->Update();
+        writer->SetKeepWriting([&](int64_t frame) {
+            progress = ExportWritingText(frame >= 0 ? frame + 1 : -1, total, writeClock.Time());
+            wait.Poll();
+            return !cancelGeneration.load();
+        });
         written = writer->Finish();
         if (written)
             leftPanel->SetMessageText(wxString::Format(_("Animation written: %lld frames at %d fps to \"%s\"."),
                                                        static_cast<long long>(total), animation.fps, fullPath));
+        else if (writer->Cancelled())
+            leftPanel->SetMessageText(cancelledText);
         else
             leftPanel->SetMessageText(
                 wxString::Format(_("Cannot write the animation \"%s\": %s"), fullPath, writer->Error()));

@@ -242,6 +242,15 @@ void FrameMain_cls::OnPlaybackTimer(wxTimerEvent&)
     if (!playing)
         return;
     const long now = playbackClock.Time();
+    if (modalDialogs.AnyOpen())
+    {
+        // Held on the frame on show while a dialog is open (Save Image
+        // saves what the user saw); the next frame follows when it closes.
+        frameDueMs = now;
+        rateMeter.Reset();
+        RenderNextFrame();
+        return;
+    }
     if (now - lastContentCheckMs >= kContentCheckMs || now < lastContentCheckMs)
     {
         lastContentCheckMs = now;

@@ -20,7 +20,12 @@ void FileDialogEX::SetPurpose(FilePurpose newPurpose)
         return;
     const Memory& memory = memories[static_cast<int>(purpose)];
     settings.SetDirectory(memory.directory);
-    settings.SetFilename(memory.filename);
+    // GTK selects only the stem of an offered name, so a name typed over it
+    // keeps the old extension ("two.tif" over "one.jpeg" is
+    // "two.tif.jpeg"), and no answer tells "five" typed from "five.jpeg"
+    // meant. Images saved one after another get new names: only the folder
+    // is offered, and the name is exactly what was typed.
+    settings.SetFilename(purpose == FilePurpose::SaveImage ? wxString() : memory.filename);
     settings.SetFilterIndex(memory.filterIndex);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one file dialog, reused by every open and save command.
 // Each purpose (scripts, a saved image, each base image, the table, the
-// sequence output, an exported animation) starts from its own last file and filter; the wildcard
-// and the style return to "*" and open after each use.
+// sequence output, an exported animation) starts from its own last file and
+// filter, except that a saved image offers its folder but no name; the
+// wildcard and the style return to "*" and open after each use.
 
 #include <wx/filedlg.h>
 
