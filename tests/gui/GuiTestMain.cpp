@@ -60,8 +60,10 @@ void WatchShutdown()
 
 int main(int argc, char** argv)
 {
+    // Asked before InitGoogleTest, which takes its own flags out of argv.
+    const bool listingOnly = ListingOnly(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    if (ListingOnly(argc, argv))
+    if (listingOnly)
         return RUN_ALL_TESTS();
 
     wxApp::SetInstance(new wxApp);
