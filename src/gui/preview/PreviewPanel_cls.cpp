@@ -19,6 +19,8 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent)
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
 
     bitmapView = new ShowBitmap_cls(this);
+    // Room for some picture between the two scroll bars' hot zones.
+    bitmapView->SetMinSize(wxSize(4 * kPreviewHotZone, 4 * kPreviewHotZone));
 
     wxString choices[kPreviewZoomCount];
     for (int i = 0; i < kPreviewZoomCount; ++i)
