@@ -147,8 +147,8 @@ TEST(PreviewGeometry, ZoomAboutThePointerKeepsThePixelUnderIt)
                     for (int32_t px = 7; px < v.clientW - 4; px += 61)
                         for (int32_t py = 5; py < v.clientH - 4; py += 83)
                         {
-                            const PreviewLayout before =
-                                ComputePreviewLayout(v.clientW, v.clientH, v.imageW, v.imageH, zooms[from], scroll, scroll);
+                            const PreviewLayout before = ComputePreviewLayout(v.clientW, v.clientH, v.imageW,
+                                                                              v.imageH, zooms[from], scroll, scroll);
                             int32_t bx = 0, by = 0, ax = 0, ay = 0;
                             if (!PreviewPixelAt(before, px, py, bx, by))
                                 continue;

@@ -208,6 +208,8 @@ void ShowBitmap_cls::ZoomAbout(float newZoom, int32_t x, int32_t y)
         clientWidth = size.x;
         clientHeight = size.y;
         layout = ComputePreviewLayout(size.x, size.y, w, h, zoom, scrollX, scrollY);
+        travelX = layout.travelX;
+        travelY = layout.travelY;
         ReportPointer(x, y);
     }
     else
