@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -120,6 +121,119 @@ TEST(PreviewGeometry, ZoomChangeKeepsFractionsUntilADirectionFits)
     const PreviewLayout back = ComputePreviewLayout(504, 404, 300, 200, 4.0f, at200.scrollX, at200.scrollY);
     EXPECT_EQ(back.srcY, 0);
     EXPECT_EQ(back.srcX, at400.srcX);
+}
+
+// A wheel step zooms about the pointer: the image pixel under it before is
+// under it after, to within the one pixel that whole-pixel cut-outs allow
+// (one screen pixel when zoomed out, which is 1 / zoom image pixels),
+// wherever the image does not run out first.
+TEST(PreviewGeometry, ZoomAboutThePointerKeepsThePixelUnderIt)
+{
+    const float zooms[] = {0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
+    const struct
+    {
+        int32_t clientW, clientH, imageW, imageH;
+    } views[] = {{504, 404, 3000, 2000}, {603, 451, 4096, 4096}, {263, 517, 1500, 3333}};
+    const float scrolls[] = {0.0f, 0.37f, 0.5f, 1.0f};
+    int checked = 0;
+    int exact = 0;
+    for (const auto& v : views)
+        for (int from = 0; from < 6; ++from)
+            for (int to : {from - 1, from + 1, from + 2})
+            {
+                if (to < 0 || to >= 6)
+                    continue;
+                for (float scroll : scrolls)
+                    for (int32_t px = 7; px < v.clientW - 4; px += 61)
+                        for (int32_t py = 5; py < v.clientH - 4; py += 83)
+                        {
+                            const PreviewLayout before = ComputePreviewLayout(v.clientW, v.clientH, v.imageW,
+                                                                              v.imageH, zooms[from], scroll, scroll);
+                            int32_t bx = 0, by = 0, ax = 0, ay = 0;
+                            if (!PreviewPixelAt(before, px, py, bx, by))
+                                continue;
+                            const PreviewScroll s =
+                                ZoomAboutPoint(before, v.clientW, v.clientH, v.imageW, v.imageH, zooms[to], px, py);
+                            const PreviewLayout after =
+                                ComputePreviewLayout(v.clientW, v.clientH, v.imageW, v.imageH, zooms[to], s.x, s.y);
+                            if (!PreviewPixelAt(after, px, py, ax, ay))
+                            {
+                                // Only beside a picture that now fits the view.
+                                EXPECT_TRUE(after.dstWidth < after.viewWidth || after.dstHeight < after.viewHeight);
+                                continue;
+                            }
+                            // Where the image stops at an edge, the pixel may move.
+                            const bool edgeX = after.srcX == 0 || after.srcX == v.imageW - after.srcWidth;
+                            const bool edgeY = after.srcY == 0 || after.srcY == v.imageH - after.srcHeight;
+                            SCOPED_TRACE(testing::Message() << v.imageW << "x" << v.imageH << " " << zooms[from]
+                                                            << " -> " << zooms[to] << " scroll " << scroll << " at ("
+                                                            << px << ", " << py << ")");
+                            const int32_t slack =
+                                std::max(1, static_cast<int32_t>(1.0f / std::min(zooms[from], zooms[to])));
+                            if (!edgeX)
+                            {
+                                EXPECT_LE(std::abs(ax - bx), slack) << bx << " became " << ax;
+                            }
+                            if (!edgeY)
+                            {
+                                EXPECT_LE(std::abs(ay - by), slack) << by << " became " << ay;
+                            }
+                            if (!edgeX && !edgeY)
+                            {
+                                ++checked;
+                                exact += std::abs(ax - bx) <= 1 && std::abs(ay - by) <= 1;
+                            }
+                        }
+            }
+    // The edges must not have excused most of the table.
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(exact, checked * 3 / 4);
+}
+
+TEST(PreviewGeometry, ZoomAboutThePointerStopsAtTheEdgesAndCentresWhatFits)
+{
+    // Image area 500 x 400; a 2000 x 1000 image.
+    const struct
+    {
+        const char* name;
+        float zoom, scrollX, scrollY, newZoom;
+        int32_t x, y;
+        int32_t srcX, srcY;  // of the layout after
+        float outX, outY;    // its fractions after the paint
+    } rows[] = {
+        // From the top-left corner, zooming in about (100, 80): the pixel
+        // (100, 80) stays there, so the cut-out starts at (50, 40).
+        {"in, from the corner", 1.0f, 0.0f, 0.0f, 2.0f, 100, 80, 50, 40, -1.0f, -1.0f},
+        // Zooming out about a point near the top-left: the cut-out would
+        // start before the image, and stops at its edge.
+        {"out, near the top-left edge", 1.0f, 0.0f, 0.0f, 0.5f, 400, 300, 0, 0, 0.0f, 0.0f},
+        // Scrolled to the end, zooming out about the bottom-right: the
+        // image's end stays at the view's end.
+        {"out, at the far edge", 2.0f, 1.0f, 1.0f, 1.0f, 499, 399, 1500, 600, 1.0f, 1.0f},
+        // At 12.5% the image fits both ways: centred, no fraction.
+        {"out until it fits", 0.25f, 0.5f, 0.5f, 0.125f, 250, 200, 0, 0, 0.0f, 0.0f},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        const PreviewLayout before = ComputePreviewLayout(504, 404, 2000, 1000, r.zoom, r.scrollX, r.scrollY);
+        const PreviewScroll s = ZoomAboutPoint(before, 504, 404, 2000, 1000, r.newZoom, r.x, r.y);
+        const PreviewLayout after = ComputePreviewLayout(504, 404, 2000, 1000, r.newZoom, s.x, s.y);
+        EXPECT_EQ(after.srcX, r.srcX);
+        EXPECT_EQ(after.srcY, r.srcY);
+        if (r.outX >= 0.0f)
+        {
+            EXPECT_EQ(after.scrollX, r.outX);
+            EXPECT_EQ(after.scrollY, r.outY);
+        }
+    }
+    // Zooming in from a picture that fits, about a point outside it (the
+    // grey around a centred image): the nearest edge of the image.
+    const PreviewLayout small = ComputePreviewLayout(504, 404, 300, 200, 1.0f, 0.0f, 0.0f);  // drawn at (100, 100)
+    const PreviewScroll s = ZoomAboutPoint(small, 504, 404, 300, 200, 4.0f, 10, 390);
+    const PreviewLayout in = ComputePreviewLayout(504, 404, 300, 200, 4.0f, s.x, s.y);
+    EXPECT_EQ(in.srcX, 0);
+    EXPECT_EQ(in.srcY, 200 - in.srcHeight);
 }
 
 TEST(PreviewGeometry, DegenerateSizesNeverFail)

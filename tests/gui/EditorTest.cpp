@@ -7,6 +7,7 @@
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "core/editor/LuaHighlight.h"
+#include "core/editor/TypingUndoSteps.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -344,6 +346,66 @@ TEST_F(EditorFixture, UndoAndRedoRestoreTheTextExactly)
     panel->Redo();  // nothing more to redo
     Pump(30);
     EXPECT_EQ(panel->GetScriptText(), typed);
+}
+
+// Typing at one place is undone a line, or a burst between pauses, at a
+// time; Redo walks the same steps forward.
+TEST_F(EditorFixture, UndoStepsEndAtALineBreakAndAtAPause)
+{
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    panel->editor->undoSteps = TypingUndoSteps([&now] { return now; });
+    const wxString before = panel->GetScriptText();
+    // As keys type: the control's own insertion at the caret, which (unlike
+    // a replaced selection) the control joins to the edit before; Return is
+    // its new-line command.
+    auto typeSlowly = [&](const wxString& text, int pauseMs) {
+        for (const wxUniChar c : text)
+        {
+            now += std::chrono::milliseconds(pauseMs);
+            if (c == '\n')
+                panel->editor->NewLine();
+            else
+                panel->editor->AddText(wxString(c));
+            pauseMs = 150;
+        }
+        Pump(10);
+    };
+    panel->editor->DocumentEnd();
+    typeSlowly("ab\n", 150);
+    typeSlowly("cd", 150);
+    typeSlowly("ef", 1500);  // after a pause
+    typeSlowly("gh", 600);   // a shorter one joins
+    const wxString states[] = {before, before + "ab\n", before + "ab\ncd", before + "ab\ncdefgh"};
+    ASSERT_EQ(panel->GetScriptText(), states[3]);
+    for (int i = 2; i >= 0; --i)
+    {
+        panel->Undo();
+        Pump(10);
+        EXPECT_EQ(panel->GetScriptText(), states[i]) << "undo to state " << i;
+        EXPECT_EQ(panel->editor->GetInsertionPoint(), static_cast<long>(states[i].length())) << i;
+    }
+    EXPECT_FALSE(panel->editor->CanUndo());
+    for (int i = 1; i <= 3; ++i)
+    {
+        panel->Redo();
+        Pump(10);
+        EXPECT_EQ(panel->GetScriptText(), states[i]) << "redo to state " << i;
+    }
+    EXPECT_FALSE(panel->editor->CanRedo());
+
+    // Two back, then typing without a pause: the undone steps are gone and
+    // the typing is a step of its own, not joined to what was there.
+    panel->Undo();
+    panel->Undo();
+    Pump(10);
+    typeSlowly("x", 100);
+    EXPECT_FALSE(panel->editor->CanRedo());
+    panel->Undo();
+    Pump(10);
+    EXPECT_EQ(panel->GetScriptText(), states[1]);
+    panel->Redo();
+    Pump(10);
+    EXPECT_EQ(panel->GetScriptText(), states[1] + "x");
 }
 
 // The editor tells whoever listens where the caret is, once per change.

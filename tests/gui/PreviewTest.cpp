@@ -474,6 +474,60 @@ TEST_F(PreviewWindow, WheelStepsThroughTheZoomsAndTheSelectorFollows)
     }
 }
 
+// The wheel zooms about the pointer: the drawn picture has the same image
+// pixel under it after each notch, and the status text says so at once.
+TEST_F(PreviewWindow, WheelZoomsAboutThePointer)
+{
+    ShowImage(PatternImage(4000, 4000));
+    view->scrollX = 0.5f;
+    view->scrollY = 0.5f;
+    PaintNow();
+    std::vector<wxString> seen;
+    view->onPointerInfo = [&seen](const wxString& info) { seen.push_back(info); };
+    const wxPoint at(137, 91);
+    auto wheelAt = [this, at](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(view);
+        event.SetPosition(at);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        view->ProcessWindowEvent(event);
+    };
+    MoveTo(at.x, at.y);
+    int32_t startX = -1;
+    int32_t startY = -1;
+    ASSERT_TRUE(PreviewPixelAt(view->layout, at.x, at.y, startX, startY));
+    ASSERT_EQ(startX, 1750 + at.x);
+    // In to 400% and out to 25%, one notch at a time.
+    for (int rotation : {120, 120, -120, -120, -120, -120})
+    {
+        wheelAt(rotation);
+        const wxString reported = seen.back();
+        PaintNow();
+        int32_t x = -1;
+        int32_t y = -1;
+        ASSERT_TRUE(PreviewPixelAt(view->layout, at.x, at.y, x, y)) << panel->zoomCombo->GetValue();
+        // One screen pixel at 25% is four image pixels.
+        const int32_t slack = view->zoom < 1.0f ? static_cast<int32_t>(1.0f / view->zoom) : 1;
+        EXPECT_NEAR(x, startX, slack) << panel->zoomCombo->GetValue();
+        EXPECT_NEAR(y, startY, slack) << panel->zoomCombo->GetValue();
+        // The status bar's text follows at once, not at the next motion.
+        EXPECT_EQ(reported, view->PointerInfo(at.x, at.y)) << panel->zoomCombo->GetValue();
+    }
+    EXPECT_EQ(panel->zoomCombo->GetValue(), "25%");
+    // Back in to 100% in one turn of two notches: within a pixel of where
+    // it began, though 25% showed only every fourth.
+    wheelAt(240);
+    PaintNow();
+    EXPECT_EQ(panel->zoomCombo->GetValue(), "100%");
+    int32_t x = -1;
+    int32_t y = -1;
+    ASSERT_TRUE(PreviewPixelAt(view->layout, at.x, at.y, x, y));
+    EXPECT_NEAR(x, startX, 1);
+    EXPECT_NEAR(y, startY, 1);
+}
+
 TEST_F(PreviewWindow, PointerInfoNamesThePixelAndItsColour)
 {
     ShowImage(PatternImage(2000, 1000));

@@ -25,6 +25,9 @@
 #                       Escape in Tintlathe stops it
 #   play-error          a script error during playing stops it and is shown
 #   scroll              the editor's scroll bar follows the text and moves it
+#   undo-steps          Ctrl+Z in the editor takes back one typed line, or what
+#                       was typed since a pause, at a time; a word typed
+#                       quickly goes whole
 set -euo pipefail
 
 . "$(dirname "$0")/xvfb-session.sh"
@@ -586,6 +589,45 @@ scroll)
   expect_title "$SAVED_TITLE" "saving after the scroll"
   line=$(grep -n '^X' "$SCRIPT_FILE" | cut -d: -f1)
   [ -n "$line" ] && [ "$line" -gt 25 ] || fail "a click on the scroll bar did not scroll the text (typed at line ${line:-none})"
+  quit_from editor
+  ;;
+
+undo-steps)
+  start_program
+  # The last line of the saved script that is not empty (saved with CR LF).
+  last_line() { tr -d '\r' < "$SCRIPT_FILE" | grep -v '^$' | tail -n 1; }
+  save_and_expect_last() {  # LINE WHAT
+    press ctrl+s
+    expect_title "$SAVED_TITLE" "saving $2"
+    [ "$(last_line)" == "$1" ] || fail "$2: the script ends with \"$(last_line)\", not \"$1\""
+  }
+  click_place editor
+  xdotool key ctrl+End Return
+  sleep 1.3
+  # Three lines, each typed quickly, with pauses between them.
+  xdotool type --delay 60 -- "--one"
+  xdotool key Return
+  sleep 1.3
+  xdotool type --delay 60 -- "--two"
+  xdotool key Return
+  sleep 1.3
+  xdotool type --delay 60 -- "--three"
+  expect_title "*$SAVED_TITLE" "typing three lines"
+  press ctrl+z
+  save_and_expect_last "--two" "after one Ctrl+Z"
+  press ctrl+z
+  save_and_expect_last "--one" "after a second Ctrl+Z"
+  press ctrl+y
+  save_and_expect_last "--two" "after Ctrl+Y"
+  # Right after the save: a word typed quickly is one step, back to the
+  # saved text with one Ctrl+Z.
+  cp "$SCRIPT_FILE" "$WORK/before-word.txt"
+  xdotool type --delay 60 -- "--word"
+  expect_title "*$SAVED_TITLE" "typing a word"
+  press ctrl+z
+  expect_title "$SAVED_TITLE" "one Ctrl+Z after the word"
+  press ctrl+s
+  cmp -s "$SCRIPT_FILE" "$WORK/before-word.txt" || fail "one Ctrl+Z did not take back the whole word"
   quit_from editor
   ;;
 

@@ -72,7 +72,43 @@ Axis LayoutAxis(int32_t client, int32_t image, float zoom, float scroll)
     return a;
 }
 
+// One direction of ZoomAboutPoint: at is the view position, start, src, dst
+// and draw the present cut-out and where it is drawn.
+float ZoomAxisAbout(int32_t client, int32_t image, float newZoom, int32_t at, int32_t start, int32_t src,
+                    int32_t dst, int32_t draw, float scroll)
+{
+    const Axis after = LayoutAxis(client, image, newZoom, 0.0f);
+    const int32_t hidden = image - after.src;
+    if (after.view >= after.scaled || hidden <= 0 || after.dst <= 0)
+        return 0.0f;
+    if (src <= 0 || dst <= 0)
+        return scroll;
+    // The middle of the view pixel, in image pixels before and after; the
+    // cut-out starts where the second lands on the first.
+    const double centre = static_cast<double>(at - draw) + 0.5;
+    const double point = start + centre * src / dst;
+    const double wanted = point - (static_cast<double>(at - after.draw) + 0.5) * after.src / after.dst;
+    const int32_t first = static_cast<int32_t>(std::clamp(std::floor(wanted + 0.5), 0.0, static_cast<double>(hidden)));
+    if (first <= 0)
+        return 0.0f;
+    if (first >= hidden)
+        return 1.0f;
+    // Half a pixel in, so the layout's truncation gives back first exactly.
+    return (static_cast<float>(first) + 0.5f) / static_cast<float>(hidden);
+}
+
 }  // namespace
+
+PreviewScroll ZoomAboutPoint(const PreviewLayout& before, int32_t clientWidth, int32_t clientHeight,
+                             int32_t imageWidth, int32_t imageHeight, float newZoom, int32_t x, int32_t y)
+{
+    PreviewScroll scroll;
+    scroll.x = ZoomAxisAbout(clientWidth, imageWidth, newZoom, x, before.srcX, before.srcWidth, before.dstWidth,
+                             before.drawX, before.scrollX);
+    scroll.y = ZoomAxisAbout(clientHeight, imageHeight, newZoom, y, before.srcY, before.srcHeight, before.dstHeight,
+                             before.drawY, before.scrollY);
+    return scroll;
+}
 
 PreviewLayout ComputePreviewLayout(int32_t clientWidth, int32_t clientHeight, int32_t imageWidth,
                                    int32_t imageHeight, float zoom, float scrollX, float scrollY)

@@ -66,6 +66,20 @@ float DragScrollFraction(float fraction, int32_t delta, int32_t travel);
 // Unchanged when the image fits.
 float PanScrollFraction(float fraction, int32_t delta, int32_t imageSize, int32_t srcSize, float zoom);
 
+struct PreviewScroll
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The scroll fractions that keep the image point drawn at view position
+// (x, y) in before (the layout at the present zoom) under that position
+// once the zoom is newZoom, as far as the image's edges allow: at an edge
+// the image stops there. A direction in which the image fits at newZoom is
+// centred and gets 0. The other sizes are those before was computed from.
+PreviewScroll ZoomAboutPoint(const PreviewLayout& before, int32_t clientWidth, int32_t clientHeight,
+                             int32_t imageWidth, int32_t imageHeight, float newZoom, int32_t x, int32_t y);
+
 // The image pixel drawn at view position (x, y); false off the picture.
 bool PreviewPixelAt(const PreviewLayout& layout, int32_t x, int32_t y, int32_t& imageX, int32_t& imageY);
 

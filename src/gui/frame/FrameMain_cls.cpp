@@ -6,6 +6,7 @@
 #include "core/files/TextDecoding.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/Ids.h"
+#include "gui/frame/FrameMinSize.h"
 #include "gui/frame/MenuShortcuts.h"
 #include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
@@ -141,6 +142,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     BuildMenus();
     BuildStatusBar();
+    ApplyFrameMinSize(*this, *splitter, leftPanel->GetWholeMinSize());
     AttachFieldHistories();
     wxString mapPath;
     if (wxGetEnv("TINTLATHE_WIDGET_MAP", &mapPath) && !mapPath.empty())
@@ -478,6 +480,7 @@ void FrameMain_cls::OnPanelToggle(wxRibbonToolBarEvent& event)
                       : event.GetId() == ID_TOOL_BASE_IMAGE_PANEL ? static_cast<wxWindow*>(baseImagePanel)
                                                                   : static_cast<wxWindow*>(tablePanel);
     panel->Show(event.GetInt() != 0);
+    ApplyFrameMinSize(*this, *splitter, leftPanel->GetWholeMinSize());
     // Give the space to the splitter (or take it back) at once.
     Layout();
 }

@@ -23,7 +23,7 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
-    auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
+    sizeRow = new wxBoxSizer(wxHORIZONTAL);
     auto* labelColumn = new wxBoxSizer(wxVERTICAL);
     auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
 
@@ -52,6 +52,7 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
                                    wxST_ELLIPSIZE_END, "staticText");
     // In a narrow pane the label gives way, never the fields beside it.
     label->SetMinSize(wxSize(0, -1));
+    sizeLabel = label;
     labelColumn->AddStretchSpacer(1);
     labelColumn->Add(label, 0, wxEXPAND);
     labelColumn->AddStretchSpacer(1);
@@ -89,6 +90,13 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
 }
 
 LeftPanel_cls::~LeftPanel_cls() = default;
+
+wxSize LeftPanel_cls::GetWholeMinSize() const
+{
+    wxSize least = GetSizer()->CalcMin();
+    least.x = std::max(least.x, sizeRow->CalcMin().x + sizeLabel->GetBestSize().x);
+    return least;
+}
 
 int LeftPanel_cls::GetImageWidth() const
 {

@@ -37,6 +37,9 @@ public:
     void MarkErrorLine(int line);
     void ClearErrorMark();
     int GetMarkedErrorLine() const;
+    // The least size at which the image size's label shows whole; in a
+    // narrower pane (down to the sizer's minimum) it gives way.
+    wxSize GetWholeMinSize() const;
     // Undo and Redo of the editor's typing; nothing when there is none.
     void Undo();
     void Redo();
@@ -51,6 +54,9 @@ public:
 
 private:
     void OnSearchButton(wxCommandEvent& event);
+
+    wxSizer* sizeRow = nullptr;
+    wxWindow* sizeLabel = nullptr;
     void OnSearchKey(wxKeyEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -19,6 +19,8 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent)
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
 
     bitmapView = new ShowBitmap_cls(this);
+    // Room for some picture between the two scroll bars' hot zones.
+    bitmapView->SetMinSize(wxSize(4 * kPreviewHotZone, 4 * kPreviewHotZone));
 
     wxString choices[kPreviewZoomCount];
     for (int i = 0; i < kPreviewZoomCount; ++i)
@@ -40,14 +42,16 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent)
     SetSizer(mainSizer, true);
 }
 
-// The scroll fractions stay, so the same relative part stays in view.
+// The scroll fractions stay, so the same relative part stays in view: the
+// image point at the same fraction of the image and of the view stays put
+// (the top-left corner at the start, the middle when scrolled halfway).
 void PreviewPanel_cls::OnZoom(wxCommandEvent&)
 {
     bitmapView->zoom = ZoomFromText(zoomCombo->GetValue());
     bitmapView->Refresh();
 }
 
-void PreviewPanel_cls::StepZoom(int steps)
+void PreviewPanel_cls::StepZoom(int steps, const wxPoint* about)
 {
     int current = zoomCombo->GetSelection();
     if (current == wxNOT_FOUND)
@@ -58,7 +62,13 @@ void PreviewPanel_cls::StepZoom(int steps)
     if (next == current && zoomCombo->GetSelection() == current)
         return;
     zoomCombo->SetSelection(next);
-    bitmapView->zoom = ZoomFromText(zoomCombo->GetString(next));
+    const float zoom = ZoomFromText(zoomCombo->GetString(next));
+    if (about != nullptr)
+    {
+        bitmapView->ZoomAbout(zoom, about->x, about->y);
+        return;
+    }
+    bitmapView->zoom = zoom;
     bitmapView->Refresh();
 }
 
@@ -71,5 +81,8 @@ void PreviewPanel_cls::OnWheel(wxMouseEvent& event)
     const int steps = wheelRotation / delta;
     wheelRotation -= steps * delta;
     if (steps != 0)
-        StepZoom(steps);
+    {
+        const wxPoint at = event.GetPosition();
+        StepZoom(steps, &at);
+    }
 }

@@ -16,8 +16,9 @@ public:
     wxComboBox* zoomCombo = nullptr;
 
     // Moves the zoom selector `steps` entries (positive zooms in) and
-    // applies it, as if chosen there.
-    void StepZoom(int steps);
+    // applies it: about the view position *about when given (the wheel's
+    // pointer), else as if chosen in the selector.
+    void StepZoom(int steps, const wxPoint* about = nullptr);
 
 private:
     void OnZoom(wxCommandEvent& event);

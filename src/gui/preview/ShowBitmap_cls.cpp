@@ -194,6 +194,34 @@ wxString ShowBitmap_cls::PointerInfo(int32_t x, int32_t y) const
                             image->GetBlue(ix, iy));
 }
 
+void ShowBitmap_cls::ZoomAbout(float newZoom, int32_t x, int32_t y)
+{
+    if (image != nullptr && image->IsOk())
+    {
+        // The layout as it is now, not as last painted: a resize or a new
+        // image may have come between.
+        const wxSize size = GetClientSize();
+        const int32_t w = image->GetWidth();
+        const int32_t h = image->GetHeight();
+        const PreviewLayout now = ComputePreviewLayout(size.x, size.y, w, h, zoom, scrollX, scrollY);
+        const PreviewScroll kept = ZoomAboutPoint(now, size.x, size.y, w, h, newZoom, x, y);
+        scrollX = kept.x;
+        scrollY = kept.y;
+        zoom = newZoom;
+        clientWidth = size.x;
+        clientHeight = size.y;
+        layout = ComputePreviewLayout(size.x, size.y, w, h, zoom, scrollX, scrollY);
+        travelX = layout.travelX;
+        travelY = layout.travelY;
+        ReportPointer(x, y);
+    }
+    else
+    {
+        zoom = newZoom;
+    }
+    Refresh();
+}
+
 void ShowBitmap_cls::ReportPointer(int32_t x, int32_t y)
 {
     if (onPointerInfo)

@@ -25,6 +25,10 @@ public:
     // picture; shown in the main window's status bar.
     wxString PointerInfo(int32_t x, int32_t y) const;
 
+    // A new zoom that keeps the image pixel at view position (x, y) there,
+    // as far as the image reaches; the pointer's pixel is reported anew.
+    void ZoomAbout(float newZoom, int32_t x, int32_t y);
+
     bool dragHorizontal = false;
     bool panning = false;  // dragging the picture itself
     bool dragVertical = false;

@@ -216,6 +216,7 @@ void ScriptEditor::SetScriptText(const wxString& text)
     SetValue(shown);
     // Undo must not bring back the text this one replaced.
     EmptyUndoBuffer();
+    undoSteps.Restart();
     SetSavePoint();
     GotoPos(0);
 }
@@ -383,6 +384,17 @@ void ScriptEditor::OnModified(wxStyledTextEvent& event)
     const int type = event.GetModificationType();
     const int at = event.GetPosition();
     const int length = event.GetLength();
+    if (type & (wxSTC_PERFORMED_UNDO | wxSTC_PERFORMED_REDO))
+        undoSteps.Restart();
+    else if ((type & (wxSTC_MOD_BEFOREINSERT | wxSTC_MOD_BEFOREDELETE)) &&
+             undoSteps.StartsStep(type & wxSTC_MOD_BEFOREINSERT ? event.GetText() : wxString()))
+    {
+        // An empty group between two edits keeps the control from joining
+        // them; inside a group of its own (typing over a selection) it does
+        // nothing.
+        BeginUndoAction();
+        EndUndoAction();
+    }
     if (type & (wxSTC_MOD_BEFOREINSERT | wxSTC_MOD_BEFOREDELETE))
     {
         const int marked = MarkerNext(0, 1 << kErrorMarker);

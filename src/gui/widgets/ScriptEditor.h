@@ -1,12 +1,14 @@
 #pragma once
 // The script editor: Lua colouring (grey comments) of the lines being shown,
 // a mark on the line of an error, search, and where the caret is. Undo and
-// Redo are the control's own; the colours and the mark are no undo steps.
+// Redo are the control's own, in steps that end at a typed line break or a
+// pause (TypingUndoSteps); the colours and the mark are no undo steps.
 //
 // The control counts in bytes of UTF-8; everything this class offers counts
 // in characters, as the rest of the program does.
 
 #include "core/editor/LuaHighlight.h"
+#include "core/editor/TypingUndoSteps.h"
 
 #include <wx/stc/stc.h>
 
@@ -70,6 +72,9 @@ public:
     wxTextAttr stringStyle;
     wxTextAttr numberStyle;
     wxTextAttr errorLineStyle;  // the mark's background
+
+    // Where undo steps end; tests give it a clock of their own.
+    TypingUndoSteps undoSteps;
 
 private:
     void SetUpStyles();
