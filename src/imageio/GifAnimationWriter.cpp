@@ -1,6 +1,7 @@
 #include "imageio/GifAnimationWriter.h"
 
 #include "core/files/ReplaceFile.h"
+#include "imageio/FramePalette.h"
 #include "imageio/GifEncoder.h"
 
 GifAnimationWriter::GifAnimationWriter(const wxString& path, const AnimationSettings& settings)
@@ -41,7 +42,7 @@ bool GifAnimationWriter::Finish()
         return false;
     }
     const ColourPalette palette = histogram.Build();
-    PaletteMapper mapper(palette);
+    FramePaletteChooser chooser(palette, histogram);
     const size_t pixels = size_t(settings.width) * size_t(settings.height);
     std::vector<uint8_t> rgb(pixels * 3);
     std::vector<uint8_t> indices(pixels);
@@ -59,8 +60,9 @@ bool GifAnimationWriter::Finish()
                                         readFailed = true;
                                         return false;
                                     }
-                                    mapper.Map(rgb.data(), settings.width, settings.height, indices.data());
-                                    if (!encoder.AddFrame(indices.data()))
+                                    const ColourPalette* own
+                                        = chooser.Map(rgb.data(), settings.width, settings.height, indices.data());
+                                    if (!encoder.AddFrame(indices.data(), own))
                                         return false;
                                 }
                                 return encoder.End();
