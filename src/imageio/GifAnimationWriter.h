@@ -6,9 +6,8 @@
 // (FramePalette.h). Memory: one frame of RGB and one of indices, the
 // histogram (9 MiB; once the shared palette is built it counts one frame at
 // a time) and two nearest-colour tables of 0.5 MiB, whatever the number of
-// frames. The
-// temporary file takes width * height * 3 bytes a frame in the system's
-// temporary folder.
+// frames. The temporary file takes width * height * 3 bytes a frame in the
+// system's temporary folder.
 
 #include "imageio/AnimationWriter.h"
 
