@@ -325,24 +325,17 @@ uint64_t PaletteMapper::QuantisationError(const PaletteBuilder& counted)
     return total;
 }
 
-uint64_t PaletteMapper::Map(const uint8_t* rgb, int width, int height, uint8_t* indices)
+void PaletteMapper::Map(const uint8_t* rgb, int width, int height, uint8_t* indices)
 {
     const size_t pixels = size_t(width) * size_t(height);
-    uint64_t squaredError = 0;
     if (palette.exact)
     {
         for (size_t i = 0; i < pixels; ++i, rgb += 3)
         {
             const auto found = exactIndex.find((uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2]);
             indices[i] = found != exactIndex.end() ? found->second : 0;
-            const PaletteColour& got = palette.colours[indices[i]];
-            for (int c = 0; c < 3; ++c)
-            {
-                const int64_t d = int(rgb[c]) - int(got[c]);
-                squaredError += uint64_t(d * d);
-            }
         }
-        return squaredError;
+        return;
     }
     // Errors in sixteenths, one pixel of margin on each side.
     const size_t rowLength = (size_t(width) + 2) * 3;
@@ -374,12 +367,8 @@ uint64_t PaletteMapper::Map(const uint8_t* rgb, int width, int height, uint8_t* 
                 next[size_t(cell - side + c)] += error * 3;
                 next[size_t(cell + c)] += error * 5;
                 next[size_t(cell + side + c)] += error;
-                // Against the frame itself, not the diffused wish.
-                const int64_t d = int(rgb[source + c]) - int(got[c]);
-                squaredError += uint64_t(d * d);
             }
         }
         std::fill(current.begin(), current.end(), 0);
     }
-    return squaredError;
 }

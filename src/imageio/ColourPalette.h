@@ -62,10 +62,8 @@ class PaletteMapper
 {
 public:
     explicit PaletteMapper(const ColourPalette& palette);
-    // Writes width * height indices into the palette. Returns how far the
-    // result is from the frame: the sum over pixels and channels of the
-    // squared difference.
-    uint64_t Map(const uint8_t* rgb, int width, int height, uint8_t* indices);
+    // Writes width * height indices into the palette.
+    void Map(const uint8_t* rgb, int width, int height, uint8_t* indices);
     // How far the pixels counted are from their nearest entries, without
     // dithering: the sum of squared differences, less the spread of the
     // pixels within each bin (the same whatever the palette). Zero for an

@@ -1,7 +1,7 @@
 #include "imageio/FramePalette.h"
 
 FramePaletteChooser::FramePaletteChooser(const ColourPalette& shared, PaletteBuilder& histogram)
-    : shared(shared), sharedMapper(shared), histogram(histogram)
+    : shared(shared), sharedForPlans(shared), sharedForMaps(shared), histogram(histogram)
 {
 }
 
@@ -12,25 +12,31 @@ bool FramePaletteChooser::OwnServesBetter(uint64_t ownError, uint64_t sharedErro
     return ownError * 25 < sharedError * 16;
 }
 
-const ColourPalette* FramePaletteChooser::Map(const uint8_t* rgb, int width, int height, uint8_t* indices)
+void FramePaletteChooser::Plan(const uint8_t* rgb, int width, int height, FramePlan& plan)
 {
+    plan.own = false;
     // Every colour of every frame is in an exact shared palette.
     if (shared.exact)
-    {
-        sharedMapper.Map(rgb, width, height, indices);
-        return nullptr;
-    }
+        return;
     histogram.Clear();
     histogram.AddPixels(rgb, size_t(width) * size_t(height));
-    own = histogram.Build();
-    PaletteMapper ownMapper(own);
+    plan.palette = histogram.Build();
+    plan.mapper = std::make_unique<PaletteMapper>(plan.palette);
     // Judged on the frame's histogram rather than by dithering it twice:
     // dithering spreads the same error, so it ranks the palettes alike.
-    if (OwnServesBetter(ownMapper.QuantisationError(histogram), sharedMapper.QuantisationError(histogram)))
+    plan.own = OwnServesBetter(plan.mapper->QuantisationError(histogram), sharedForPlans.QuantisationError(histogram));
+    if (!plan.own)
+        plan.mapper.reset();
+}
+
+const ColourPalette* FramePaletteChooser::Map(FramePlan& plan, const uint8_t* rgb, int width, int height,
+                                              uint8_t* indices)
+{
+    if (!plan.own)
     {
-        ownMapper.Map(rgb, width, height, indices);
-        return &own;
+        sharedForMaps.Map(rgb, width, height, indices);
+        return nullptr;
     }
-    sharedMapper.Map(rgb, width, height, indices);
-    return nullptr;
+    plan.mapper->Map(rgb, width, height, indices);
+    return &plan.palette;
 }

@@ -11,7 +11,15 @@
 #include "imageio/ColourPalette.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+// What Plan worked out for one frame.
+struct FramePlan
+{
+    bool own = false;
+    ColourPalette palette;                  // the frame's own, when own
+    std::unique_ptr<PaletteMapper> mapper;  // onto it, when own
+};
 
 class FramePaletteChooser
 {
@@ -20,10 +28,15 @@ public:
     // own, once the shared palette is built), so that no second one is held.
     FramePaletteChooser(const ColourPalette& shared, PaletteBuilder& histogram);
 
-    // Writes width * height indices; returns the frame's own palette they
-    // point into, or nullptr when they point into the shared one. The
-    // palette returned stays valid until the next call.
-    const ColourPalette* Map(const uint8_t* rgb, int width, int height, uint8_t* indices);
+    // Decides for one frame of width * height pixels. Plan and Map touch
+    // nothing in common, so a frame may be planned on one thread while the
+    // one before is mapped on another (one Plan at a time, one Map at a
+    // time, each with its own plan).
+    void Plan(const uint8_t* rgb, int width, int height, FramePlan& plan);
+    // Writes width * height indices as planned; returns the frame's own
+    // palette they point into, or nullptr when they point into the shared
+    // one.
+    const ColourPalette* Map(FramePlan& plan, const uint8_t* rgb, int width, int height, uint8_t* indices);
 
     // Whether an own palette at ownError from the frame beats the shared
     // one at sharedError (sums of squared differences): its root mean
@@ -33,7 +46,8 @@ public:
 
 private:
     const ColourPalette& shared;
-    PaletteMapper sharedMapper;
+    // One each for Plan and Map: the nearest-colour caches fill as they go.
+    PaletteMapper sharedForPlans;
+    PaletteMapper sharedForMaps;
     PaletteBuilder& histogram;
-    ColourPalette own;
 };
