@@ -2,7 +2,8 @@
 # Two builds of bench/gif_bench side by side: runs them in alternating
 # pairs and prints, per case, the median encode time of each, their file
 # sizes, frames with their own table and worst frame error, plus the peak
-# resident memory of each (GNU time, largest over the runs).
+# resident memory of each (GNU time, largest over the runs; the whole bench,
+# so it includes decoding every frame back for the error).
 # Usage, from the repository root:
 #   bench/gif_pair.sh BEFORE_BENCH AFTER_BENCH [FRAMES [SIZE [PAIRS]]]
 # (defaults 100 frames of 512 x 512, 5 pairs). BEFORE_BENCH is gif_bench.cpp
