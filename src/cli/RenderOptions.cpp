@@ -30,7 +30,7 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "animation",
      "write the sequence's frames min..max-1 (or --frames) as one animation instead of numbered images: "
-     "a looping GIF (one shared 256-colour palette, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
+     "a looping GIF (256-colour palettes, shared or per frame, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
      "from the PATH; the extension (.gif, .mp4, .webm) chooses (implies --sequence)",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "fps",

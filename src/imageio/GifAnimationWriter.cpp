@@ -1,7 +1,45 @@
 #include "imageio/GifAnimationWriter.h"
 
 #include "core/files/ReplaceFile.h"
+#include "imageio/FramePalette.h"
 #include "imageio/GifEncoder.h"
+
+#include <functional>
+#include <system_error>
+#include <thread>
+
+namespace
+{
+// Runs work beside the caller, joined by Wait or at the latest on
+// destruction; where no thread can be started, runs it at once.
+class SideTask
+{
+public:
+    explicit SideTask(const std::function<void()>& work)
+    {
+        try
+        {
+            thread = std::thread(work);
+        }
+        catch (const std::system_error&)
+        {
+            work();
+        }
+    }
+    ~SideTask() { Wait(); }
+    SideTask(const SideTask&) = delete;
+    SideTask& operator=(const SideTask&) = delete;
+
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+}  // namespace
 
 GifAnimationWriter::GifAnimationWriter(const wxString& path, const AnimationSettings& settings)
     : path(path), settings(settings)
@@ -41,10 +79,20 @@ bool GifAnimationWriter::Finish()
         return false;
     }
     const ColourPalette palette = histogram.Build();
-    PaletteMapper mapper(palette);
+    FramePaletteChooser chooser(palette, histogram);
     const size_t pixels = size_t(settings.width) * size_t(settings.height);
-    std::vector<uint8_t> rgb(pixels * 3);
+    // Frame n + 1 is read and planned while frame n is mapped and
+    // compressed: two frames of RGB, each with its plan.
+    std::vector<uint8_t> rgb[2] = {std::vector<uint8_t>(pixels * 3), std::vector<uint8_t>(pixels * 3)};
+    FramePlan plans[2];
     std::vector<uint8_t> indices(pixels);
+    const auto readAndPlan = [&](int64_t frame) {
+        std::vector<uint8_t>& frameRgb = rgb[frame & 1];
+        if (std::fread(frameRgb.data(), 1, frameRgb.size(), spool) != frameRgb.size())
+            return false;
+        chooser.Plan(frameRgb.data(), settings.width, settings.height, plans[frame & 1]);
+        return true;
+    };
     bool readFailed = false;
     const bool written = std::fflush(spool) == 0 && std::fseek(spool, 0, SEEK_SET) == 0
                          && WriteFileReplacing(path, [&](wxOutputStream& out) {
@@ -52,17 +100,32 @@ bool GifAnimationWriter::Finish()
                                                    GifDelayCentiseconds(settings.fps));
                                 if (!encoder.Begin())
                                     return false;
+                                if (!readAndPlan(0))
+                                {
+                                    readFailed = true;
+                                    return false;
+                                }
                                 for (int64_t frame = 0; frame < frames; ++frame)
                                 {
                                     if (!KeepWriting(frame))
                                         return false;
-                                    if (std::fread(rgb.data(), 1, rgb.size(), spool) != rgb.size())
+                                    bool nextRead = true;
+                                    SideTask next([&, frame] {
+                                        if (frame + 1 < frames)
+                                            nextRead = readAndPlan(frame + 1);
+                                    });
+                                    std::vector<uint8_t>& frameRgb = rgb[frame & 1];
+                                    const ColourPalette* own = chooser.Map(plans[frame & 1], frameRgb.data(),
+                                                                           settings.width, settings.height,
+                                                                           indices.data());
+                                    const bool added = encoder.AddFrame(indices.data(), own);
+                                    next.Wait();
+                                    if (!nextRead)
                                     {
                                         readFailed = true;
                                         return false;
                                     }
-                                    mapper.Map(rgb.data(), settings.width, settings.height, indices.data());
-                                    if (!encoder.AddFrame(indices.data()))
+                                    if (!added)
                                         return false;
                                 }
                                 return encoder.End();

@@ -1,11 +1,14 @@
 #pragma once
 // The animated GIF: frames are counted into the palette's histogram as they
 // come and kept, raw, in an anonymous temporary file (gone when closed, even
-// after a crash); Finish builds the one palette and encodes them from
-// there. Memory: one frame of RGB and one of indices, the histogram
-// (8 MiB) and the nearest-colour table, whatever the number of frames. The
-// temporary file takes width * height * 3 bytes a frame in the system's
-// temporary folder.
+// after a crash); Finish builds the shared palette and encodes them from
+// there, each frame onto the shared palette or onto its own
+// (FramePalette.h), the next frame planned on a second thread while one is
+// compressed. Memory: two frames of RGB and one of indices, the histogram
+// (9 MiB; once the shared palette is built it counts one frame at a time)
+// and up to four nearest-colour tables of 0.5 MiB, whatever the number of
+// frames. The temporary file takes width * height * 3 bytes a frame in the
+// system's temporary folder.
 
 #include "imageio/AnimationWriter.h"
 

@@ -132,10 +132,26 @@ int GifDelayCentiseconds(int fps)
 
 GifEncoder::GifEncoder(wxOutputStream& out, int width, int height, const ColourPalette& palette,
                        int delayCentiseconds)
-    : out(out), width(width), height(height), palette(palette), delay(delayCentiseconds)
+    : out(out), width(width), height(height), palette(palette), delay(delayCentiseconds), tableBits(TableBits(palette))
 {
-    while ((size_t(1) << tableBits) < palette.colours.size())
-        ++tableBits;
+}
+
+int GifEncoder::TableBits(const ColourPalette& palette)
+{
+    int bits = 1;
+    while ((size_t(1) << bits) < palette.colours.size())
+        ++bits;
+    return bits;
+}
+
+// 2^bits entries of 8 bits per primary, black past the palette's end.
+void GifEncoder::PutTable(std::vector<uint8_t>& bytes, const ColourPalette& palette, int bits)
+{
+    for (size_t i = 0; i < (size_t(1) << bits); ++i)
+    {
+        const PaletteColour colour = i < palette.colours.size() ? palette.colours[i] : PaletteColour{0, 0, 0};
+        bytes.insert(bytes.end(), colour.begin(), colour.end());
+    }
 }
 
 bool GifEncoder::Put(const void* bytes, size_t count)
@@ -149,15 +165,11 @@ bool GifEncoder::Begin()
     std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
     PutLittle16(head, width);
     PutLittle16(head, height);
-    // A global table of 2^tableBits entries, 8 bits per primary.
+    // A global table, 8 bits per primary.
     head.push_back(uint8_t(0x80 | (7 << 4) | (tableBits - 1)));
     head.push_back(0);  // background colour
     head.push_back(0);  // square pixels
-    for (size_t i = 0; i < (size_t(1) << tableBits); ++i)
-    {
-        const PaletteColour colour = i < palette.colours.size() ? palette.colours[i] : PaletteColour{0, 0, 0};
-        head.insert(head.end(), colour.begin(), colour.end());
-    }
+    PutTable(head, palette, tableBits);
     // Loop forever.
     const uint8_t loop[] = {0x21, 0xff, 0x0b, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
                             0x03, 0x01, 0x00, 0x00, 0x00};
@@ -165,7 +177,7 @@ bool GifEncoder::Begin()
     return Put(head.data(), head.size());
 }
 
-bool GifEncoder::AddFrame(const uint8_t* indices)
+bool GifEncoder::AddFrame(const uint8_t* indices, const ColourPalette* local)
 {
     packed.clear();
     // Graphic control: each frame replaces the last whole (disposal 1,
@@ -178,8 +190,16 @@ bool GifEncoder::AddFrame(const uint8_t* indices)
     PutLittle16(packed, 0);
     PutLittle16(packed, width);
     PutLittle16(packed, height);
-    packed.push_back(0);  // no local table, not interlaced
-    const int minCodeSize = std::max(2, tableBits);
+    // Not interlaced, no sorting of the table.
+    const int bits = local ? TableBits(*local) : tableBits;
+    if (local)
+    {
+        packed.push_back(uint8_t(0x80 | (bits - 1)));
+        PutTable(packed, *local, bits);
+    }
+    else
+        packed.push_back(0);
+    const int minCodeSize = std::max(2, bits);
     packed.push_back(uint8_t(minCodeSize));
     LzwPacker(minCodeSize, packed).Encode(indices, size_t(width) * size_t(height));
     return Put(packed.data(), packed.size());

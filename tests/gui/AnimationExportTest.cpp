@@ -78,6 +78,48 @@ TEST_F(AnimationExport, WritesTheRangeAsTheEngineRendersIt)
     }
 }
 
+TEST_F(AnimationExport, EveryFrameOfAGradientComesBackClose)
+{
+    // A gradient whose colours drift apart from frame to frame, where one
+    // palette for all measured 0.047 to 0.068, and one scrolled across,
+    // whose frames share their colours: the shared palette serves there
+    // and no frame carries a table of its own.
+    const struct
+    {
+        const char* script;
+        int ownTables;
+    } cases[] = {
+        {"return 255 * nx, 255 * ny, 255 * (1 - nx) * nt + 128 * (1 - nt)", 10},
+        {"local u = ((x + 4 * seqIndex) % 64) / 63\nreturn 255 * u, 255 * ny, 255 * (1 - u) * 0.5 + 64 * ny", 0},
+    };
+    frame->leftPanel->widthSpin->SetValue(64);
+    frame->leftPanel->heightSpin->SetValue(48);
+    frame->topPanel->minText->SetValue("0");
+    frame->topPanel->maxText->SetValue("10");
+    for (const auto& c : cases)
+    {
+        frame->leftPanel->SetScriptText(c.script);
+        const wxString path = output.File("gradient.gif");
+        ASSERT_TRUE(frame->ExportAnimation(path)) << Message();
+        EXPECT_EQ(ReadGifLayout(ReadBytes(path.ToStdString())).localTables, c.ownTables) << c.script;
+        const std::vector<wxImage> frames = DecodeGif(path);
+        ASSERT_EQ(frames.size(), 10u);
+        for (int index = 0; index < 10; ++index)
+        {
+            RenderRequest request;
+            request.scriptText = c.script;
+            request.width = 64;
+            request.height = 48;
+            request.seqIndex = index;
+            request.nt = NormalizedTime(index, 0, 10);
+            const RenderResult expected = RenderScript(request);
+            ASSERT_TRUE(expected.pixels.data);
+            const Frame source(expected.pixels.data.get(), expected.pixels.data.get() + 64 * 48 * 3);
+            EXPECT_LE(Rmse(source, frames[size_t(index)]), 0.03) << c.script << ", index " << index;
+        }
+    }
+}
+
 TEST_F(AnimationExport, EscapeCancelsAndLeavesNoFile)
 {
     frame->leftPanel->SetScriptText("if seqIndex == 1 then while true do end end\nreturn x, y, 0");

@@ -29,6 +29,24 @@ inline Frame GradientFrame(int width, int height, int t)
     return rgb;
 }
 
+// The gradient: red and green across and down, blue drifting
+// with t from a flat 128 to a ramp across, so that each frame's colours
+// lie on a surface of their own and all frames together fill a volume.
+inline Frame DriftingGradient(int width, int height, int t, int frames)
+{
+    Frame rgb(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            const double nx = double(x) / (width - 1), ny = double(y) / (height - 1), nt = double(t) / frames;
+            p[0] = uint8_t(255 * nx);
+            p[1] = uint8_t(255 * ny);
+            p[2] = uint8_t(255 * (1 - nx) * nt + 128 * (1 - nt));
+        }
+    return rgb;
+}
+
 // What a GIF file says about itself, block by block.
 struct GifLayout
 {
@@ -119,6 +137,20 @@ struct Errors
     int maxAbs = 0;
     double meanAbsBox = 0;  // of 4 x 4 box averages: what the eye sees
 };
+
+// Root mean square difference over all channel values, scaled to 0..1:
+// the figure ImageMagick's compare -metric RMSE prints in brackets.
+inline double Rmse(const Frame& source, const wxImage& decoded)
+{
+    const uint8_t* got = decoded.GetData();
+    double total = 0;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const double d = (double(source[i]) - double(got[i])) / 255.0;
+        total += d * d;
+    }
+    return std::sqrt(total / double(source.size()));
+}
 
 // How far a decoded frame is from its source, per channel value.
 inline Errors Compare(const Frame& source, const wxImage& decoded)

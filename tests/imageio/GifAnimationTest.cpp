@@ -1,5 +1,5 @@
-// Animated GIFs: structure, delays, the shared palette, and how close the
-// decoded frames come to the frames given.
+// Animated GIFs: structure, delays, the shared palette and the frames' own,
+// and how close the decoded frames come to the frames given.
 
 #include "AnimationTestUtil.h"
 #include "ImageTestUtil.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace
@@ -48,7 +49,7 @@ TEST(GifDelay, RoundsToHundredthsOfASecond)
         EXPECT_EQ(GifDelayCentiseconds(c.fps), c.centiseconds) << c.fps << " fps";
 }
 
-TEST(GifAnimation, OneGlobalPaletteLoopingAndTheDelayOfEveryFrame)
+TEST(GifAnimation, AGlobalPaletteLoopingAndTheDelayOfEveryFrame)
 {
     TempFolder folder;
     const int width = 40, height = 30;
@@ -64,7 +65,6 @@ TEST(GifAnimation, OneGlobalPaletteLoopingAndTheDelayOfEveryFrame)
         EXPECT_EQ(layout.height, height);
         EXPECT_TRUE(layout.globalTable);
         EXPECT_EQ(layout.globalTableSize, 256);
-        EXPECT_EQ(layout.localTables, 0);
         EXPECT_TRUE(layout.loopsForever);
         EXPECT_EQ(layout.images, 5);
         EXPECT_EQ(layout.delays, std::vector<int>(5, GifDelayCentiseconds(fps)));
@@ -96,10 +96,77 @@ TEST(GifAnimation, FewColoursComeBackExactly)
         }
         frames.push_back(frame);
     }
-    const std::vector<wxImage> decoded = DecodeGif(WriteGif(folder, frames, width, height, 24));
+    const wxString path = WriteGif(folder, frames, width, height, 24);
+    EXPECT_EQ(ReadGifLayout(ReadBytes(path.ToStdString())).localTables, 0);
+    const std::vector<wxImage> decoded = DecodeGif(path);
     ASSERT_EQ(decoded.size(), frames.size());
     for (size_t t = 0; t < frames.size(); ++t)
         EXPECT_EQ(0, std::memcmp(decoded[t].GetData(), frames[t].data(), frames[t].size())) << "frame " << t;
+}
+
+TEST(GifAnimation, EachFrameOnTheSharedPaletteOrItsOwnWhicheverComesCloser)
+{
+    // Frames whose colours drift apart need their own tables; frames that
+    // hold the same colours gain nothing from them and get none; frames of
+    // few colours each but many in all come back exactly from their own.
+    const int width = 64, height = 48, count = 10;
+    const auto scrolled = [](int t) {
+        Frame rgb(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                const int u = (x + 4 * t) % width;
+                p[0] = uint8_t(u * 255 / (width - 1));
+                p[1] = uint8_t(y * 255 / (height - 1));
+                p[2] = uint8_t((255 - u * 255 / (width - 1)) / 2 + y * 64 / (height - 1));
+            }
+        return rgb;
+    };
+    const auto fewEach = [](int t) {
+        // 192 colours a frame, 1920 in all.
+        Frame rgb(size_t(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                p[0] = uint8_t(x * 4);
+                p[1] = uint8_t((y / 16) * 100);
+                p[2] = uint8_t(t * 25);
+            }
+        return rgb;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<Frame(int)> make;
+        int ownTables;
+        double maxRmse;
+    } cases[] = {
+        // With one palette for all: 0.047 to 0.068.
+        {"drifting gradient", [](int t) { return DriftingGradient(width, height, t, count); }, count, 0.03},
+        {"scrolled gradient", scrolled, 0, 0.03},
+        {"few colours a frame", fewEach, count, 0.0},
+    };
+    TempFolder folder;
+    for (const auto& c : cases)
+    {
+        std::vector<Frame> frames;
+        for (int t = 0; t < count; ++t)
+            frames.push_back(c.make(t));
+        const wxString path = WriteGif(folder, frames, width, height, 24, "a.gif");
+        const std::string bytes = ReadBytes(path.ToStdString());
+        const GifLayout layout = ReadGifLayout(bytes);
+        ASSERT_TRUE(layout.valid) << c.name;
+        EXPECT_EQ(layout.images, count) << c.name;
+        EXPECT_EQ(layout.localTables, c.ownTables) << c.name;
+        const std::vector<wxImage> decoded = DecodeGif(path);
+        ASSERT_EQ(decoded.size(), frames.size()) << c.name;
+        for (size_t t = 0; t < frames.size(); ++t)
+            EXPECT_LE(Rmse(frames[t], decoded[t]), c.maxRmse) << c.name << ", frame " << t;
+        // The same frames, the same bytes.
+        EXPECT_EQ(ReadBytes(WriteGif(folder, frames, width, height, 24, "b.gif").ToStdString()), bytes) << c.name;
+    }
 }
 
 TEST(GifAnimation, AGradientComesBackCloseWithoutBands)
