@@ -196,16 +196,6 @@ start_program() {
   xdotool type --delay 15 "return"
 }
 
-show_panels() {
-  local tool x y w h
-  for tool in tool6028 tool6030 tool6033; do
-    locate "$tool"
-    click_at $((x + w / 2)) $((y + h / 2))
-  done
-  wait_for 'grep -q "^minText " "$MAP" && grep -q "^baseImage0 " "$MAP" && grep -q "^tablePath " "$MAP"' ||
-    fail "the input panels did not appear"
-}
-
 quit_from() {
   focus_place "$1"
   quit_program " from $1"

@@ -111,14 +111,8 @@ check_layout() {  # WHAT
 launch_program
 sleep 1.5
 # The panels shown once in the roomy window, for their controls' sizes there.
-show_panels() {
-  local tool x y w h
-  for tool in tool6028 tool6030 tool6033; do
-    locate "$tool"
-    click_at $((x + w / 2)) $((y + h / 2))
-  done
-  wait_for 'grep -q "^minText " "$MAP" && grep -q "^baseImage0 " "$MAP" && grep -q "^tablePath " "$MAP"' ||
-    fail "the input panels did not appear"
+show_panels_settled() {
+  show_panels
   sleep 0.5
 }
 hide_panels() {
@@ -130,7 +124,7 @@ hide_panels() {
   wait_for '! grep -q "^minText " "$MAP"' || fail "the input panels did not go"
   sleep 0.5
 }
-show_panels
+show_panels_settled
 cp "$MAP" "$WORK/roomy.txt"
 hide_panels
 
@@ -139,7 +133,7 @@ baseImageBrowse0 baseImageBrowse1 tablePath tableBrowse"
 shrink
 check_layout plain
 # Shown in the shrunk window, the panels make it grow.
-show_panels
+show_panels_settled
 check_layout grown $panels
 shrink
 check_layout panels $panels

@@ -141,6 +141,17 @@ click_tool() {
   click_at $((x + w / 2)) $((y + h / 2))
 }
 
+# The ribbon's Sequence, Base Image and Table tools show their panels.
+show_panels() {
+  local tool x y w h
+  for tool in tool6028 tool6030 tool6033; do
+    locate "$tool"
+    click_at $((x + w / 2)) $((y + h / 2))
+  done
+  wait_for 'grep -q "^minText " "$MAP" && grep -q "^baseImage0 " "$MAP" && grep -q "^tablePath " "$MAP"' ||
+    fail "the input panels did not appear"
+}
+
 # The ribbon's Sequence tool shows the sequence panel.
 show_sequence_panel() {
   click_tool 6028
