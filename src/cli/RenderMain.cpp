@@ -78,7 +78,9 @@ public:
              const wxString& message)
         : forcedMessage(message.utf8_str())
     {
-        if (seconds <= 0)
+        // The deadline below is a count of clock ticks: a huge limit would
+        // overflow it.
+        if (!(seconds > 0) || seconds > kLongestTimeLimit)
             return;
         thread = std::thread([this, seconds, &flag, &fired, &saver] {
             std::unique_lock<std::mutex> lock(mutex);

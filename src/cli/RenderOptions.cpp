@@ -42,7 +42,8 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_OPTION, nullptr, "table", "table file template (default Samples/table.txt)",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "time-limit",
-     "cancel a frame whose script runs longer (seconds); one that does not stop ends the program 0.3 s later",
+     "cancel a frame whose script runs longer (seconds; above 1e9, or inf, means no limit); one that does not "
+     "stop ends the program 0.3 s later",
      wxCMD_LINE_VAL_DOUBLE, 0},
     {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB; per-pixel scripts run four)",
      wxCMD_LINE_VAL_NUMBER, 0},
@@ -147,12 +148,13 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     double seconds = 0;
     if (parser.Found("time-limit", &seconds))
     {
+        // NaN fails this too.
         if (!(seconds > 0))
         {
             message = "--time-limit must be a positive number of seconds";
             return ParseOutcome::Error;
         }
-        options.timeLimitSeconds = seconds;
+        options.timeLimitSeconds = seconds > kLongestTimeLimit ? 0 : seconds;
     }
     long mebibytes = 0;
     if (parser.Found("memory-limit", &mebibytes))

@@ -24,7 +24,7 @@ struct RenderOptions
     wxString imageA = "Samples/DefaultImageA_2K.png";
     wxString imageB = "Samples/DefaultImageB_2K.png";
     wxString table = "Samples/table.txt";
-    double timeLimitSeconds = 0;  // 0: none
+    double timeLimitSeconds = 0;  // 0: none (also what a value above kLongestTimeLimit becomes)
     size_t memoryLimitBytes = 0;  // 0: the engine's default
     int pngLevel = -1;            // -1: the image library's default
     bool sandbox = false;         // for scripts one does not trust
@@ -33,6 +33,10 @@ struct RenderOptions
     wxString animation;
     int fps = 24;
 };
+
+// About 31 years: any --time-limit above it (inf included) means no limit,
+// well short of where a count of nanoseconds since boot would overflow.
+constexpr double kLongestTimeLimit = 1e9;
 
 enum class ParseOutcome
 {

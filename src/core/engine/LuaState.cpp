@@ -5,6 +5,7 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,9 +41,10 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 
 int Panic(lua_State* L)
 {
-    const char* message = lua_tostring(L, -1);
-    std::fprintf(stderr, "unprotected error in the script interpreter: %s\n",
-                 message != nullptr ? message : "(no message)");
+    size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
+    std::fprintf(stderr, "unprotected error in the script interpreter: %.*s\n",
+                 static_cast<int>(std::min(length, kMaxErrorTextBytes)), message != nullptr ? message : "(no message)");
     return 0;  // Lua aborts after this
 }
 
@@ -108,6 +110,7 @@ int PrepareProtected(lua_State* L)
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
     GuardCancelHook(L);
+    GuardProcessLocale(L);
     if (args->sandbox)
         InstallSandbox(L);
     args->registerHost(L, *args->context);
@@ -185,6 +188,25 @@ bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostC
     return true;
 }
 
+std::string CutErrorText(const char* text, size_t length)
+{
+    if (length <= kMaxErrorTextBytes)
+        return std::string(text, length);
+    size_t keep = kMaxErrorTextBytes;
+    // Not inside a UTF-8 sequence: one cut in two would leave the whole
+    // message undecodable in a UTF-8 locale.
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80; ++back)
+        --keep;
+    // In the locale's own encoding, as the message is decoded with it.
+    static const std::string ellipsis = [] {
+        const wxScopedCharBuffer bytes = wxString(wxUniChar(0x2026)).mb_str(wxConvLibc);
+        return bytes.length() > 0 ? std::string(bytes.data(), bytes.length()) : std::string("...");
+    }();
+    std::string cut(text, keep);
+    cut += ellipsis + " (" + std::to_string(length - keep) + " more bytes)";
+    return cut;
+}
+
 std::string LuaErrorMessage(lua_State* L)
 {
     switch (lua_type(L, -1))
@@ -193,7 +215,7 @@ std::string LuaErrorMessage(lua_State* L)
     {
         size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        return std::string(text, length);
+        return CutErrorText(text, length);
     }
     case LUA_TNUMBER:
     {

@@ -64,8 +64,19 @@ bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostC
                    const std::string& scriptBytes, std::string& errorText, std::string& compileError,
                    bool sandbox = false);
 
+// A script's error text is cut to this many bytes where it leaves the
+// interpreter: it is copied several times on its way to the user (band
+// reports, wide strings, the message box), all outside the memory limit.
+constexpr size_t kMaxErrorTextBytes = size_t(64) << 10;
+
+// text as it is when it fits, otherwise its first kMaxErrorTextBytes (not
+// splitting a UTF-8 character) and "… (N more bytes)"; only the kept part
+// is copied.
+std::string CutErrorText(const char* text, size_t length);
+
 // The message for a failed pcall whose error object is on top of the stack:
-// strings and numbers as they are, anything else "(error object is a X value)".
+// strings (cut by CutErrorText) and numbers as they are, anything else
+// "(error object is a X value)".
 std::string LuaErrorMessage(lua_State* L);
 
 // Raises the error "cancelled" from a host function or hook. Call it only
