@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -133,6 +134,8 @@ TEST_F(RenderSafety, SandboxRefusesEachDangerousCallByName)
     std::error_code ignored;
     std::filesystem::create_symlink("/etc/passwd", folder.File("link.txt").ToStdString(), ignored);
     std::filesystem::create_directory(folder.File("sub").ToStdString(), ignored);
+    // The folder as the renderer's working folder spells it.
+    const std::filesystem::path here = std::filesystem::canonical(folder.Path().ToStdString());
     const struct
     {
         const char* call;
@@ -160,6 +163,9 @@ TEST_F(RenderSafety, SandboxRefusesEachDangerousCallByName)
         {"io.open('/etc/passwd')", "io.open of \"/etc/passwd\" is not allowed in the sandbox"},
         {"io.open('sub/../../x.txt')", "io.open of \"sub/../../x.txt\" is not allowed in the sandbox"},
         {"io.open('link.txt')", "io.open of \"link.txt\" is not allowed in the sandbox"},
+        {"io.open('/x/y/../..' .. here .. '/inside.txt')", "is not allowed in the sandbox"},
+        {"io.open(here .. '/../' .. name .. '/inside.txt')", "is not allowed in the sandbox"},
+        {"dofile('sub/../../' .. name .. '/inside.txt')", "is not allowed in the sandbox"},
         {"io.lines('/etc/passwd')", "io.lines of \"/etc/passwd\" is not allowed in the sandbox"},
         {"io.input('/etc/passwd')", "io.input of \"/etc/passwd\" is not allowed in the sandbox"},
         {"dofile('/etc/passwd')", "dofile of \"/etc/passwd\" is not allowed in the sandbox"},
@@ -168,7 +174,8 @@ TEST_F(RenderSafety, SandboxRefusesEachDangerousCallByName)
     };
     for (const auto& entry : cases)
     {
-        Write("s.txt", std::string("local ignored = ") + entry.call + "\nreturn 1, 2, 3\n");
+        Write("s.txt", "local here, name = '" + here.string() + "', '" + here.filename().string() + "'\n"
+                           + "local ignored = " + entry.call + "\nreturn 1, 2, 3\n");
         const Outcome outcome = Render("s.txt -o sb.png --width 16 --height 16 --sandbox");
         EXPECT_EQ(outcome.status, 1) << entry.call << ": " << outcome.errors;
         EXPECT_NE(outcome.errors.find(entry.message), std::string::npos) << entry.call << ": " << outcome.errors;
@@ -213,4 +220,63 @@ TEST_F(RenderSafety, WithoutTheSandboxScriptsKeepFullAccess)
     const Outcome outcome = Render("s.txt -o full.png --width 16 --height 16");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_TRUE(wxFileExists(folder.File("made.txt")));
+}
+
+TEST_F(RenderSafety, LimitValues)
+{
+    Write("s.txt", "return 1, 2, 3\n");
+    const struct
+    {
+        const char* arguments;
+        int status;
+        const char* message;  // on standard error; "" for none
+    } cases[] = {
+        // Beyond any wait a clock can count: no limit, not an instant one.
+        {"--time-limit inf", 0, ""},
+        {"--time-limit 1e10", 0, ""},
+        {"--time-limit 1e300", 0, ""},
+        {"--time-limit 2.5", 0, ""},
+        {"--time-limit nan", 2, "--time-limit must be a positive number of seconds"},
+        {"--time-limit -inf", 2, "--time-limit must be a positive number of seconds"},
+        {"--time-limit -1", 2, "--time-limit must be a positive number of seconds"},
+        {"--time-limit 0", 2, "--time-limit must be a positive number of seconds"},
+        {"--memory-limit 0", 2, "--memory-limit must be a positive number of MiB"},
+        {"--memory-limit -5", 2, "--memory-limit must be a positive number of MiB"},
+        {"--memory-limit 99999999999999999999", 2, "invalid command line"},
+        {"--memory-limit nan", 2, "invalid command line"},
+        {"--memory-limit 64", 0, ""},
+    };
+    for (const auto& entry : cases)
+    {
+        const Outcome outcome = Render(std::string("s.txt -o l.png --width 16 --height 16 ") + entry.arguments);
+        EXPECT_EQ(outcome.status, entry.status) << entry.arguments << ": " << outcome.errors;
+        if (entry.message[0] == '\0')
+        {
+            EXPECT_EQ(outcome.errors, "") << entry.arguments;
+        }
+        else
+        {
+            EXPECT_NE(outcome.errors.find(entry.message), std::string::npos) << entry.arguments << ": "
+                                                                              << outcome.errors;
+        }
+        EXPECT_EQ(wxFileExists(folder.File("l.png")), entry.status == 0) << entry.arguments;
+        wxRemoveFile(folder.File("l.png"));
+    }
+}
+
+TEST_F(RenderSafety, AHugeErrorTextIsCutBeforeItIsCopied)
+{
+    // 120 MiB in each of the four bands, under a limit that allows it: the
+    // message leaves each interpreter cut, so the process stays near four
+    // such strings (the bands' own) instead of copies of them.
+    Write("s.txt", "error(string.rep('x', 120 * 2^20), 0)\n");
+    const Outcome outcome = Render("s.txt -o e.png --width 16 --height 16 --memory-limit 256");
+    EXPECT_EQ(outcome.status, 1) << outcome.errors.substr(0, 200);
+    EXPECT_LT(outcome.errors.size(), size_t(80) << 10);
+    EXPECT_NE(outcome.errors.find(" (125763584 more bytes) at pixel (0, 0) (in 4 bands)"), std::string::npos)
+        << outcome.errors.substr(outcome.errors.size() > 100 ? outcome.errors.size() - 100 : 0);
+    // The largest child so far: this test's renderer is the only big one.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 2L << 20) << "peak KiB";  // copied whole it was over 3 GiB
 }

@@ -1,8 +1,10 @@
 #include "RenderTestUtil.h"
+#include "core/engine/LuaState.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -199,4 +201,46 @@ TEST(CancelAndLimits, WholeImageRenderAfterAPerPixelOneCancelsThroughItsOwnFlag)
     }
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.messageText, "cancelled\n");
+}
+
+TEST(CancelAndLimits, LongErrorTextsAreCutWhereTheyLeaveTheInterpreter)
+{
+    const size_t cap = kMaxErrorTextBytes;
+    const std::string fits(cap, 'x');
+    EXPECT_EQ(CutErrorText(fits.data(), fits.size()), fits);
+    // A two-byte character across the cut goes whole with the dropped part.
+    const struct
+    {
+        std::string text;
+        size_t kept;
+        const char* ending;
+    } cases[] = {
+        {fits + "yz", cap, " (2 more bytes)"},
+        {std::string(cap - 1, 'x') + "\xC3\xA9tail", cap - 1, " (6 more bytes)"},
+        {std::string(3 * cap, 'x'), cap, " (131072 more bytes)"},
+    };
+    for (const auto& entry : cases)
+    {
+        const std::string cut = CutErrorText(entry.text.data(), entry.text.size());
+        EXPECT_EQ(cut.compare(0, entry.kept, entry.text, 0, entry.kept), 0) << entry.ending;
+        EXPECT_NE(static_cast<unsigned char>(cut[entry.kept]), 0xC3) << entry.ending;
+        ASSERT_GT(cut.size(), entry.kept + std::strlen(entry.ending));
+        EXPECT_EQ(cut.substr(cut.size() - std::strlen(entry.ending)), entry.ending);
+        EXPECT_LT(cut.size(), entry.kept + 32) << entry.ending;
+    }
+
+    // What reaches the message box and standard error, in both modes.
+    for (const char* body : {"error(string.rep('x', 200000), 0)", "-- SERIAL\nerror(string.rep('x', 200000), 0)"})
+    {
+        const RenderResult result = RenderScript(MakeRequest(body, 16, 16));
+        ASSERT_EQ(result.errors.size(), 1u) << body;
+        const wxString& text = result.errors[0].text;
+        EXPECT_TRUE(text.StartsWith(wxString('x', 1000))) << body;
+        // The ellipsis in the locale's encoding, or in letters it has.
+        EXPECT_TRUE(text.EndsWith(wxString::FromUTF8("\xE2\x80\xA6 (134464 more bytes)"))
+                    || text.EndsWith("... (134464 more bytes)"))
+            << text.Right(40);
+        EXPECT_LT(text.length(), cap + 32) << body;
+        EXPECT_LT(result.messageText.length(), cap + 100) << body;
+    }
 }

@@ -199,7 +199,8 @@ std::string CutErrorText(const char* text, size_t length)
         --keep;
     // In the locale's own encoding, as the message is decoded with it.
     static const std::string ellipsis = [] {
-        const wxScopedCharBuffer bytes = wxString(wxUniChar(0x2026)).mb_str(wxConvLibc);
+        const wxString character(wxUniChar(0x2026));
+        const wxScopedCharBuffer bytes = character.mb_str(wxConvLibc);
         return bytes.length() > 0 ? std::string(bytes.data(), bytes.length()) : std::string("...");
     }();
     std::string cut(text, keep);
