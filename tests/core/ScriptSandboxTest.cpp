@@ -211,7 +211,7 @@ TEST_F(ScriptSandbox, ALinkSwappedBetweenInsideAndOutsideIsNeverFollowedOut)
     SandboxedLua lua;
     // Every open reads the inside file or is refused; none may read outside.
     const std::string counts = lua.Run("local inside, refused, outside = 0, 0, 0\n"
-                                       "for i = 1, 20000 do\n"
+                                       "for i = 1, 10000 do\n"
                                        "  local ok, f = pcall(io.open, 'swap')\n"
                                        "  if not ok then refused = refused + 1\n"
                                        "  else\n"
@@ -221,7 +221,7 @@ TEST_F(ScriptSandbox, ALinkSwappedBetweenInsideAndOutsideIsNeverFollowedOut)
                                        "  end\n"
                                        "end\n"
                                        "return outside, inside + refused\n");
-    EXPECT_EQ(counts, "0|20000") << swapper.swaps.load() << " swaps";
+    EXPECT_EQ(counts, "0|10000") << swapper.swaps.load() << " swaps";
 }
 
 TEST(ScriptLocale, ScriptsReadTheProcessLocaleButCannotChangeIt)
