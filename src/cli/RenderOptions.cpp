@@ -225,8 +225,8 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         AnimationFormat byName = AnimationFormat::Gif;
         if (!options.animationFormatGiven && !AnimationFormatForPath(options.animation, byName))
         {
-            message = "--animation must name a .gif, .mp4 or .webm file (or say --format), not \"" + options.animation
-                      + "\"";
+            message = "--animation must name a .gif, .mp4 or .webm file, not \"" + options.animation
+                      + "\"; or say which with --format";
             return ParseOutcome::Error;
         }
         options.sequence = true;
