@@ -6,6 +6,7 @@
 
 #include <wx/filefn.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -245,6 +246,9 @@ TEST(ReplaceFile, APipeIsWrittenInOrderWithNoTemporary)
     TempDir folder;
     const fs::path fifo = folder.path / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TempDir elsewhere;
+    const fs::path keeper = elsewhere.path / "same pipe";
+    fs::create_hard_link(fifo, keeper);
     std::string got;
     std::thread reader([&] { got = ReadBytes(fifo); });
     std::string bytes;
@@ -255,6 +259,10 @@ TEST(ReplaceFile, APipeIsWrittenInOrderWithNoTemporary)
         during = Entries(folder.path);
         return out.WriteAll(bytes.data(), bytes.size());
     }));
+    // Wherever the bytes went, the reader is let go: a writer opens and closes.
+    const int release = open(keeper.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0)
+        close(release);
     reader.join();
     EXPECT_EQ(got, bytes);
     EXPECT_EQ(during, std::vector<std::string>{"pipe"});
