@@ -10,6 +10,7 @@
 #include "imageio/SaveImage.h"
 #include "core/sequence/SequenceRange.h"
 #include "core/platform/Platform.h"
+#include "core/platform/OutputFile.h"
 #include "core/platform/ProcessPipe.h"
 #include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
@@ -133,14 +134,41 @@ bool ReadScript(const wxString& path, wxString& text)
     return read;
 }
 
+// Where "-" writes: standard output, taken over before the first frame so
+// that what a script prints goes to standard error instead.
+struct StandardOutput
+{
+    wxString name;  // empty while standard output is not written to
+};
+
 // Reports a finished save that failed; true when all is well.
-bool CheckSaved(ImageSaver& saver)
+bool CheckSaved(ImageSaver& saver, const StandardOutput& out)
 {
     saver.WaitUntilReady();
     const SaveOutcome& outcome = saver.GetLastOutcome();
     if (!outcome.succeeded)
-        PrintError("cannot write the image file \"" + outcome.path + "\"");
+        PrintError((outcome.path == out.name && !out.name.empty()
+                        ? wxString("cannot write the image to standard output")
+                        : "cannot write the image file \"" + outcome.path + "\"")
+                   + (outcome.reason.empty() ? wxString() : ": " + outcome.reason));
     return outcome.succeeded;
+}
+
+// Takes standard output for "-"; false, said, when it is a terminal or
+// cannot be taken.
+bool TakeStandardOutputFor(const RenderOptions& options, StandardOutput& out)
+{
+    if (options.animation.empty() ? options.output != "-" : options.animation != "-")
+        return true;
+    if (IsTerminal(stdout))
+    {
+        PrintError("standard output is a terminal: redirect it to a file or a program, or name a file");
+        return false;
+    }
+    out.name = TakeStandardOutput();
+    if (out.name.empty())
+        PrintError("cannot write to standard output here; name a file");
+    return !out.name.empty();
 }
 
 int Run(const RenderOptions& options)
@@ -156,6 +184,9 @@ int Run(const RenderOptions& options)
     // What error lines call it, as the window does for a saved script.
     const wxString scriptName = options.scriptPath == "-" ? wxString("stdin") : ScriptNameForMessages(options.scriptPath);
 
+    StandardOutput standardOutput;
+    if (!TakeStandardOutputFor(options, standardOutput))
+        return kFailed;
     const NumberedFileName outputName(options.output);
     const NumberedFileName imageNames[2] = {NumberedFileName(options.imageA), NumberedFileName(options.imageB)};
     const NumberedFileName tableName(options.table);
@@ -181,7 +212,10 @@ int Run(const RenderOptions& options)
         settings.height = options.height;
         settings.fps = options.fps;
         wxString error;
-        animation = CreateAnimationWriter(options.animation, settings, error);
+        const wxString path = standardOutput.name.empty() ? options.animation : standardOutput.name;
+        animation = options.animationFormatGiven
+                        ? CreateAnimationWriter(path, options.animationFormat, settings, error)
+                        : CreateAnimationWriter(path, settings, error);
         if (!animation)
         {
             PrintError("cannot write the animation \"" + options.animation + "\": " + error);
@@ -236,7 +270,7 @@ int Run(const RenderOptions& options)
                 animation->Abort();
                 PrintError("the animation \"" + options.animation + "\" was not written");
             }
-            CheckSaved(saver);
+            CheckSaved(saver, standardOutput);
             return kCancelled;
         }
         if (!result.pixels.data)
@@ -273,10 +307,11 @@ int Run(const RenderOptions& options)
         }
         else
         {
-            if (!CheckSaved(saver))
+            if (!CheckSaved(saver, standardOutput))
                 return kFailed;
             const wxImage image(width, height, result.pixels.data.release(), false);
-            saver.SaveImage(&image, outputName.NameFor(index));
+            saver.SaveImage(&image, standardOutput.name.empty() ? outputName.NameFor(index) : standardOutput.name,
+                            options.imageType);
         }
         if (progress)
             std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
@@ -292,7 +327,7 @@ int Run(const RenderOptions& options)
         PrintError("cannot write the animation \"" + options.animation + "\": " + animation->Error());
         return kFailed;
     }
-    if (!CheckSaved(saver))
+    if (!CheckSaved(saver, standardOutput))
         return kFailed;
     return scriptErrors ? kScriptError : kWritten;
 }

@@ -14,7 +14,13 @@ namespace
 
 const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
-    {wxCMD_LINE_OPTION, "o", "output", "output template, numbered per index (default Samples/output0000.png)",
+    {wxCMD_LINE_OPTION, "o", "output",
+     "output template, numbered per index (default Samples/output0000.png); \"-\" writes the one image to "
+     "standard output (PNG unless --format says otherwise); a link is followed, a pipe or device written directly",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "format",
+     "file format of the output, whatever its name: png, jpeg or bmp for images; gif, mp4 or webm for --animation "
+     "(default: by the extension; PNG, or GIF for an animation, on standard output)",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "width", "image width, 16..16384 (default 256)", wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, nullptr, "height", "image height, 16..16384 (default 256)", wxCMD_LINE_VAL_NUMBER, 0},
@@ -31,7 +37,8 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_OPTION, nullptr, "animation",
      "write the sequence's frames min..max-1 (or --frames) as one animation instead of numbered images: "
      "a looping GIF (256-colour palettes, shared or per frame, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
-     "from the PATH; the extension (.gif, .mp4, .webm) chooses (implies --sequence)",
+     "from the PATH; the extension (.gif, .mp4, .webm) or --format chooses; \"-\" writes it to standard output "
+     "(implies --sequence)",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "fps",
      "frames per second of --animation, 1..100 (default 24); a GIF stores delays in hundredths of a second, "
@@ -185,12 +192,43 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     }
     if (fpsGiven)
         options.fps = static_cast<int>(fps);
+    wxString format;
+    bool imageFormat = false;
+    if (parser.Found("format", &format))
+    {
+        const wxString name = format.Lower();
+        imageFormat = true;
+        if (name == "png")
+            options.imageType = wxBITMAP_TYPE_PNG;
+        else if (name == "jpeg" || name == "jpg")
+            options.imageType = wxBITMAP_TYPE_JPEG;
+        else if (name == "bmp")
+            options.imageType = wxBITMAP_TYPE_BMP;
+        else if (AnimationFormatForPath("animation." + name, options.animationFormat))
+        {
+            imageFormat = false;
+            options.animationFormatGiven = true;
+        }
+        else
+        {
+            message = "--format must be png, jpeg, bmp, gif, mp4 or webm, not \"" + format + "\"";
+            return ParseOutcome::Error;
+        }
+    }
     if (parser.Found("animation", &options.animation))
     {
-        AnimationFormat format = AnimationFormat::Gif;
-        if (!AnimationFormatForPath(options.animation, format))
+        if (imageFormat)
         {
-            message = "--animation must name a .gif, .mp4 or .webm file, not \"" + options.animation + "\"";
+            message = "--format " + format + " is an image format; an --animation is gif, mp4 or webm";
+            return ParseOutcome::Error;
+        }
+        if (options.animation == "-" && !options.animationFormatGiven)
+            options.animationFormatGiven = true;  // GIF
+        AnimationFormat byName = AnimationFormat::Gif;
+        if (!options.animationFormatGiven && !AnimationFormatForPath(options.animation, byName))
+        {
+            message = "--animation must name a .gif, .mp4 or .webm file, not \"" + options.animation
+                      + "\"; or say which with --format";
             return ParseOutcome::Error;
         }
         options.sequence = true;
@@ -199,6 +237,23 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     {
         message = "--fps only applies to --animation";
         return ParseOutcome::Error;
+    }
+    else if (options.animationFormatGiven)
+    {
+        message = "--format " + format + " needs --animation; images (-o) are png, jpeg or bmp";
+        return ParseOutcome::Error;
+    }
+    if (options.output == "-" && options.animation.empty() && options.sequence)
+    {
+        const int64_t first = options.framesGiven ? options.firstFrame : options.minIndex;
+        const int64_t end = options.framesGiven ? options.endFrame : options.maxIndex;
+        if (end - first > 1)
+        {
+            message = wxString::Format("-o - writes one image to standard output, not a sequence of %lld; name a "
+                                       "file template, or write one stream with --animation -",
+                                       static_cast<long long>(end - first));
+            return ParseOutcome::Error;
+        }
     }
     if (options.output.empty())
     {

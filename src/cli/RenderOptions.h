@@ -1,6 +1,9 @@
 #pragma once
 // Command line of tintlathe-render.
 
+#include "imageio/AnimationWriter.h"
+
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -9,7 +12,7 @@
 struct RenderOptions
 {
     wxString scriptPath;  // "-" reads standard input
-    wxString output = "Samples/output0000.png";
+    wxString output = "Samples/output0000.png";  // "-": standard output, one image
     int32_t width = 256;
     int32_t height = 256;
     int32_t index = 0;
@@ -30,8 +33,13 @@ struct RenderOptions
     bool sandbox = false;         // for scripts one does not trust
     // --animation: the sequence's frames as one .gif, .mp4 or .webm instead
     // of numbered images.
-    wxString animation;
+    wxString animation;  // "-": standard output
     int fps = 24;
+    // --format: the images' file format (wxBITMAP_TYPE_ANY: by the name's
+    // extension), or the animation's.
+    wxBitmapType imageType = wxBITMAP_TYPE_ANY;
+    bool animationFormatGiven = false;
+    AnimationFormat animationFormat = AnimationFormat::Gif;
 };
 
 // About 31 years: any --time-limit above it (inf included) means no limit,

@@ -12,6 +12,12 @@ std::unique_ptr<AnimationWriter> CreateAnimationWriter(const wxString& path, con
         error = "cannot tell the animation format of \"" + path + "\": the name must end in .gif, .mp4 or .webm";
         return nullptr;
     }
+    return CreateAnimationWriter(path, format, settings, error);
+}
+
+std::unique_ptr<AnimationWriter> CreateAnimationWriter(const wxString& path, AnimationFormat format,
+                                                       const AnimationSettings& settings, wxString& error)
+{
     if (settings.fps < kMinAnimationFps || settings.fps > kMaxAnimationFps)
     {
         error = wxString::Format("the frame rate must be a whole number from %d to %d", kMinAnimationFps,

@@ -94,6 +94,7 @@ bool GifAnimationWriter::Finish()
         return true;
     };
     bool readFailed = false;
+    wxString why;
     const bool written = std::fflush(spool) == 0 && std::fseek(spool, 0, SEEK_SET) == 0
                          && WriteFileReplacing(path, [&](wxOutputStream& out) {
                                 GifEncoder encoder(out, settings.width, settings.height, palette,
@@ -129,11 +130,12 @@ bool GifAnimationWriter::Finish()
                                         return false;
                                 }
                                 return encoder.End();
-                            });
+                            },
+                            &why);
     Abort();  // the spool is done with either way
     if (!written && !Cancelled())
         error = readFailed ? wxString("cannot read the frames back from the temporary file")
-                           : "cannot write the file \"" + path + "\"";
+                           : "cannot write the file \"" + path + "\"" + (why.empty() ? wxString() : ": " + why);
     return written;
 }
 

@@ -45,18 +45,21 @@ ThreadSave_cls::~ThreadSave_cls() = default;
 
 void ThreadSave_cls::Work()
 {
-    outcome->succeeded = view.IsOk() && WriteFileReplacing(path, [this](wxOutputStream& out) {
-                             return view.SaveFile(out, type);
-                         });
+    wxString why;
+    outcome->succeeded = view.IsOk() && WriteFileReplacing(
+                                            path, [this](wxOutputStream& out) { return view.SaveFile(out, type); },
+                                            &why);
     outcome->path = path.Clone();
+    outcome->reason = outcome->succeeded ? wxString() : why.Clone();
 }
 
-bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
+bool ImageSaver::SaveImage(const wxImage* image, const wxString& path, wxBitmapType type)
 {
     if (image == nullptr || !image->IsOk())
         return false;
     WaitUntilReady();
-    thread = new ThreadSave_cls(&outcome, *image, path, ImageTypeForPath(path), pngLevel);
+    thread = new ThreadSave_cls(&outcome, *image, path, type == wxBITMAP_TYPE_ANY ? ImageTypeForPath(path) : type,
+                                pngLevel);
     const WorkerStart start = StartWorker(*thread);
     if (start == WorkerStart::Running)
         return true;
@@ -66,6 +69,7 @@ bool ImageSaver::SaveImage(const wxImage* image, const wxString& path)
     thread = nullptr;
     outcome.succeeded = false;
     outcome.path = path;
+    outcome.reason = "no thread could be started to write it";
     return false;
 }
 

@@ -7,7 +7,9 @@
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
 // PNG under the name given. The file is written through WriteFileReplacing
 // (core/files/ReplaceFile.h): next to its target under a temporary name and
-// then renamed, so the target is never left half-written.
+// then renamed, so the target is never left half-written; a link is
+// followed, a pipe or device written directly, a folder or read-only file
+// refused.
 
 #include "core/platform/WorkerThread.h"
 
@@ -22,6 +24,8 @@ struct SaveOutcome
 {
     bool succeeded = true;
     wxString path;
+    // Why it failed, in words ("the disk is full"); may be empty.
+    wxString reason;
 };
 
 // The toolkit's own compression level for PNG files.
@@ -63,9 +67,10 @@ public:
     ~ImageSaver() { WaitUntilReady(); }
 
     // Waits for the previous save, then starts writing image to path (sharing
-    // its pixels; see ThreadSave_cls). An invalid image starts nothing.
-    // Returns true when a save started.
-    bool SaveImage(const wxImage* image, const wxString& path);
+    // its pixels; see ThreadSave_cls), in the format type or, when that is
+    // wxBITMAP_TYPE_ANY, the one ImageTypeForPath gives. An invalid image
+    // starts nothing. Returns true when a save started.
+    bool SaveImage(const wxImage* image, const wxString& path, wxBitmapType type = wxBITMAP_TYPE_ANY);
 
     // Compression level of later PNG saves: 0..9, or kDefaultPngLevel.
     void SetPngLevel(int level) { pngLevel = level; }

@@ -1,6 +1,7 @@
 #include "imageio/VideoAnimationWriter.h"
 
 #include "core/files/ReplaceFile.h"
+#include "imageio/VideoFileCheck.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -53,16 +54,39 @@ VideoAnimationWriter::~VideoAnimationWriter()
 bool VideoAnimationWriter::Start()
 {
     wxLogNull noLog;
-    // Taken exclusively first, so nothing of anyone else's is overwritten;
-    // ffmpeg then writes over our empty file.
-    for (int attempt = 0; attempt < kTemporaryAttempts && temporary.empty(); ++attempt)
+    OutputTarget target;
+    wxString refused;
+    if (!CheckOutputTarget(path, target, refused))
     {
-        const wxString candidate = TemporaryNameForReplacing(path, attempt);
-        wxFile file;
-        if (file.Create(candidate, false, wxS_DEFAULT))
-            temporary = candidate;
-        else if (!wxFileExists(candidate))
-            break;
+        failed = true;
+        error = refused;
+        return false;
+    }
+    if (target.kind == OutputKind::Stream)
+    {
+        // ffmpeg seeks in what it writes (MP4's index goes first, WebM's
+        // sizes are filled in last): it writes a file, which is then copied
+        // to the pipe or device.
+        stream = target.path;
+        temporary = wxFileName::CreateTempFileName(wxFileName(wxFileName::GetTempDir(), "tintlathe-video").GetFullPath());
+    }
+    else
+    {
+        // Beside the file a link leads to, so the rename replaces that file.
+        finalPath = target.path;
+        RemoveStaleTemporaries(wxFileName(finalPath).GetPath().empty() ? wxString(".")
+                                                                        : wxFileName(finalPath).GetPath());
+        // Taken exclusively first, so nothing of anyone else's is overwritten;
+        // ffmpeg then writes over our empty file.
+        for (int attempt = 0; attempt < kTemporaryAttempts && temporary.empty(); ++attempt)
+        {
+            const wxString candidate = TemporaryNameForReplacing(finalPath, attempt);
+            wxFile file;
+            if (file.Create(candidate, false, wxS_DEFAULT))
+                temporary = candidate;
+            else if (!wxFileExists(candidate))
+                break;
+        }
     }
     if (temporary.empty())
     {
@@ -154,14 +178,53 @@ bool VideoAnimationWriter::Finish()
         return false;
     }
     wxLogNull noLog;
-    if (!wxRenameFile(temporary, path, true))
+    // Its status says nothing of its writes: a full disk still ends with 0.
+    OutputFile written;
+    if (!VideoFileIsComplete(temporary, format) || !written.OpenForReading(temporary) || !written.Sync())
     {
-        error = "cannot write the file \"" + path + "\"";
+        error = "cannot write the file \"" + path + "\": ffmpeg's file came out incomplete (is the disk full?)"
+                + LastLines(ffmpeg.ErrorTail());
         RemoveTemporary();
         return false;
     }
+    written.Close();
+    if (!stream.empty() ? !CopyToStream() : !wxRenameFile(temporary, finalPath, true))
+    {
+        if (error.empty())
+            error = "cannot write the file \"" + path + "\"";
+        RemoveTemporary();
+        return false;
+    }
+    if (!stream.empty())
+        RemoveTemporary();
     RegisterExitCleanup(0, std::string());
     return true;
+}
+
+bool VideoAnimationWriter::CopyToStream()
+{
+    OutputFile from, to;
+    if (!from.OpenForReading(temporary) || !to.OpenStream(stream))
+    {
+        error = "cannot write the file \"" + path + "\": " + SystemErrorText(to.Error());
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;)
+    {
+        const long long got = from.Read(buffer.data(), buffer.size());
+        if (got < 0 || (got > 0 && !to.Write(buffer.data(), size_t(got))))
+            break;
+        if (got == 0)
+        {
+            if (to.Sync() && to.Close())
+                return true;
+            break;
+        }
+    }
+    error = "cannot write the file \"" + path + "\": "
+            + SystemErrorText(to.Error() != 0 ? to.Error() : from.Error());
+    return false;
 }
 
 void VideoAnimationWriter::Abort()
