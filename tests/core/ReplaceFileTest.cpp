@@ -232,7 +232,9 @@ TEST(ReplaceFile, EachKindOfNameIsWrittenAsCpWouldOrRefusedWithAReason)
         wxString why;
         EXPECT_EQ(WriteFileReplacing(wxString(name), std::string("new bytes"), &why), c.written) << why;
         if (!c.written)
+        {
             EXPECT_NE(why.Find(c.reason), wxNOT_FOUND) << why;
+        }
         c.check();
     }
     // No temporary stays anywhere.
