@@ -147,8 +147,7 @@ answer_file_dialog() {
   xdotool key ctrl+a
   xdotool type --delay 15 "$2"
   sleep 0.2
-  xdotool key Return
-  wait_for '[ -z "$(visible "$pattern")" ]' || fail "the dialog \"$1\" stayed open"
+  confirm_dialog "$pattern" || fail "the dialog \"$1\" stayed open"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 
@@ -163,8 +162,7 @@ type_into_dialog() {
   sleep 0.5
   if [ -n "$2" ]; then xdotool type --delay 30 "$2"; fi
   sleep 0.3
-  xdotool key Return
-  wait_for '[ -z "$(visible "$pattern")" ]' || fail "Return did not close the dialog \"$1\" (typed: \"$2\")"
+  confirm_dialog "$pattern" || fail "Return did not close the dialog \"$1\" (typed: \"$2\")"
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 

@@ -100,7 +100,7 @@ sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 15 "$WORK/out/clip.gif"
 sleep 0.2
-xdotool key Return
+confirm_dialog "^Export Animation\$" || fail "the dialog \"Export Animation\" stayed open"
 
 if [ -z "$mode" ]; then
   wait_for '[ -f "$WORK/out/clip.gif" ]' 300 || true

@@ -101,6 +101,21 @@ wait_for() {
 # The first shown window whose name matches $1, or nothing.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
+# Presses Return in the dialog whose name matches the pattern $1 until it
+# closes, three times at the most: on a loaded machine GTK's file chooser
+# may show the completion of the typed path just before the key, and that
+# popup takes the first Return, as it would a user's.
+confirm_dialog() {
+  local confirmed_pattern=$1 dialog
+  for _ in 1 2 3; do
+    xdotool key Return
+    wait_for '[ -z "$(visible "$confirmed_pattern")" ]' 30 && return 0
+    dialog=$(visible "$confirmed_pattern")
+    if [ -n "$dialog" ]; then xdotool windowfocus --sync "$dialog" 2>/dev/null || true; fi
+  done
+  return 1
+}
+
 # The same, waiting up to $2 seconds for it.
 find_window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
