@@ -4,8 +4,8 @@
 # applies cleanly, and the copy the build compiles is upstream + those patches.
 # Usage: lua-tree-test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
-upstream="$1/third_party/lua-5.2.4"
-patched="$2/third_party/lua-5.2.4"
+upstream="$(cd "$1" && pwd)/third_party/lua-5.2.4"
+patched="$(cd "$2" && pwd)/third_party/lua-5.2.4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
