@@ -51,7 +51,7 @@ foreach(_file lapi lcode lctype ldebug ldo ldump lfunc lgc llex lmem lobject lop
   list(APPEND TINTLATHE_LUA_SOURCES "${TINTLATHE_LUA_PATCHED}/src/${_file}.c")
 endforeach()
 
-# tintlathe_lua_library(NAME [OPTIONS <extra compile and link options>])
+# tintlathe_lua_library(NAME [OPTIONS <extra compile options>])
 # As Debian's liblua5.2 is built (make linux with LUA_COMPAT_ALL, gnu99): the
 # same functions, number formats and messages. Compiled as C, so that a Lua
 # error is a longjmp, not a C++ exception.
@@ -63,9 +63,12 @@ function(tintlathe_lua_library name)
     POSITION_INDEPENDENT_CODE ON)
   target_compile_definitions(${name} PRIVATE LUA_COMPAT_ALL LUA_USE_LINUX
     DEB_HOST_MULTIARCH="${CMAKE_LIBRARY_ARCHITECTURE}")
-  # The project's arithmetic: no fused multiply-add.
-  target_compile_options(${name} PRIVATE -ffp-contract=off ${ARG_OPTIONS})
-  target_link_options(${name} INTERFACE ${ARG_OPTIONS})
+  # The project's arithmetic: no fused multiply-add. Lua 5.2 lets its string
+  # and number hashes wrap around in int, and converts out-of-range numbers to
+  # integers with a plain cast (what x86 gives is what scripts have always
+  # seen): under the sanitizers those two checks stay off for Lua alone.
+  target_compile_options(${name} PRIVATE -ffp-contract=off ${ARG_OPTIONS}
+    -fno-sanitize=signed-integer-overflow,float-cast-overflow)
   target_include_directories(${name} SYSTEM PUBLIC "${TINTLATHE_LUA_PATCHED}/src")
   target_link_libraries(${name} PUBLIC m ${CMAKE_DL_LIBS})
 endfunction()
