@@ -19,7 +19,7 @@ root=$(dirname "$here")
 build=$root/build-fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_table fuzz_settings fuzz_numbered_name fuzz_script_text fuzz_image_cache)
+  targets=(fuzz_table fuzz_settings fuzz_numbered_name fuzz_script_text fuzz_image_cache fuzz_lua_compile)
 fi
 
 bash "$root/scripts/install-deps.sh"

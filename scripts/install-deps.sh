@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, if missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libwxgtk3.2-dev liblua5.2-dev libgtest-dev locales
+packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
+          patch  # the fixes over the Lua sources in third_party/
           xvfb xauth xdotool imagemagick python3 time
           libx11-dev  # who holds the keyboard focus, asked of the X server
           x11-utils  # xmessage: another program to hold the focus in window tests

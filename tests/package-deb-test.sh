@@ -20,9 +20,11 @@ echo "$info" | grep -E '^ (Package|Version|Architecture|Depends|Recommends):'
 echo "$info" | grep -q '^ Package: tintlathe$' || fail "package name"
 depends=$(echo "$info" | sed -n 's/^ Depends: //p')
 [ -n "$depends" ] || fail "no Depends line"
-for library in libwx 'liblua5\.2' libc6 libstdc; do
+for library in libwx libc6 libstdc; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
+# The interpreter is linked in (third_party/lua-5.2.4 with its fixes).
+if echo "$depends" | grep -q liblua; then fail "Depends names a Lua library: $depends"; fi
 
 recommends=$(echo "$info" | sed -n 's/^ Recommends: //p')
 echo "$recommends" | grep -q 'fonts-ipafont-gothic' || fail "Recommends names no Japanese font: $recommends"
@@ -50,4 +52,7 @@ echo 'return x, y, 0' > "$work/s.txt"
 (cd "$work/empty" && "$work/root/usr/bin/tintlathe-render" ../s.txt --width 16 --height 16 -o o.png) 2>"$work/err" \
   || fail "packaged renderer: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "packaged renderer warned: $(cat "$work/err")"
+for program in tintlathe tintlathe-render; do
+  if ldd "$work/root/usr/bin/$program" | grep -q liblua; then fail "$program loads a shared Lua library"; fi
+done
 echo "the .deb is complete"

@@ -280,3 +280,29 @@ TEST_F(RenderSafety, AHugeErrorTextIsCutBeforeItIsCopied)
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 2L << 20) << "peak KiB";  // copied whole it was over 3 GiB
 }
+
+TEST_F(RenderSafety, GenericForWithManyExpressionsIsAnOrdinaryScript)
+{
+    // Once a crash inside the compiler: a generic 'for' with more than three
+    // expressions and a local function in its body, compiled a few hundred times.
+    const std::string loop = "for _ in " + [] {
+        std::string list;
+        for (int i = 0; i < 199; ++i)
+            list += "_,";
+        return list;
+    }() + "_ do local function _() end end";
+    Write("load.txt", "for i = 1, 300 do assert(load('" + loop + "')) end\nreturn 1, 2, 3\n");
+    // The body itself, run for every pixel: an error for calling the nil _.
+    Write("body.txt", loop + "\nreturn 1, 2, 3\n");
+    for (const char* sandbox : {"", " --sandbox"})
+    {
+        const Outcome loaded = Render(std::string("load.txt -o load.png --width 8 --height 8") + sandbox);
+        EXPECT_EQ(loaded.status, 0) << sandbox << ": " << loaded.errors;
+        EXPECT_TRUE(std::filesystem::exists(folder.File("load.png").ToStdString())) << sandbox;
+        const Outcome body = Render(std::string("body.txt -o body.png --width 8 --height 8") + sandbox);
+        EXPECT_EQ(body.status, 1) << sandbox << ": " << body.errors;
+        EXPECT_NE(body.errors.find("attempt to call global '_' (a nil value)"), std::string::npos)
+            << sandbox << ": " << body.errors;
+        std::filesystem::remove(folder.File("load.png").ToStdString());
+    }
+}

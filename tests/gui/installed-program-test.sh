@@ -32,6 +32,10 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon")" == "${size}x${size}" ] || fail "icon $size is missing or has the wrong size"
 done
 [ -z "$(ls "$prefix/share/tintlathe/Samples" | grep '^output')" ] || fail "earlier outputs were installed"
+# The interpreter is linked in: nothing of the system's Lua is loaded.
+for program in tintlathe tintlathe-render; do
+  if ldd "$prefix/bin/$program" | grep -q liblua; then fail "$program loads a shared Lua library"; fi
+done
 desktop-file-validate "$prefix/share/applications/org.tintlathe.tintlathe.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml" >/dev/null \
   || fail "metainfo: $(appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml")"
