@@ -1,7 +1,7 @@
 #pragma once
 // RAII ownership of one interpreter, with a memory cap and a cancel check.
 //
-// Debian's Lua 5.2 is a C build: errors are longjmps that skip C++
+// The Lua built in the tree is C: errors are longjmps that skip C++
 // destructors, so objects with destructors live in frames outside lua_pcall.
 
 extern "C" {
