@@ -101,23 +101,25 @@ wait_for() {
 # The first shown window whose name matches $1, or nothing.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
-# Presses Return in the dialog whose name matches the pattern $1 until it
-# closes, three times at the most: on a loaded machine GTK's file chooser
-# may show the completion of the typed path just before the key, and that
-# popup takes the first Return, as it would a user's.
+# The same, waiting up to $2 seconds for it.
+find_window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
+
+# Presses Return in the dialog whose name matches the pattern $1 and waits
+# for it to close, long enough for a starved machine to work through the
+# keys typed before; then again, twice at the most: GTK's file chooser may
+# show a completion of the typed path just before the key, and that popup
+# takes a Return as it would a user's. A second Return sent while the first
+# is still queued would reach the main window, so it waits that long first.
 confirm_dialog() {
   local confirmed_pattern=$1 dialog
   for _ in 1 2 3; do
     xdotool key Return
-    wait_for '[ -z "$(visible "$confirmed_pattern")" ]' 30 && return 0
+    wait_for '[ -z "$(visible "$confirmed_pattern")" ]' 300 && return 0
     dialog=$(visible "$confirmed_pattern")
     if [ -n "$dialog" ]; then xdotool windowfocus --sync "$dialog" 2>/dev/null || true; fi
   done
   return 1
 }
-
-# The same, waiting up to $2 seconds for it.
-find_window() { timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
 # Clicks at ($1, $2) until a window named like $3 shows, three times at the
 # most (a click while the program is busy may be lost); prints the window.
