@@ -6,10 +6,19 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include <mutex>
+#include <set>
+
 namespace
 {
 
 constexpr int kAttempts = 100;
+
+// The temporaries of the writes under way; a forced end removes them. The
+// lock is held from the making of each to its listing and across each
+// rename, so no temporary is left behind between the steps.
+std::mutex inProgressLock;
+std::set<wxString> inProgress;
 
 // Creates a file beside path that did not exist before; normal permissions,
 // so the user's file-creation mask applies.
@@ -42,8 +51,12 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
     wxLogNull noLog;
     wxFile file;
     wxString temporary;
-    if (!CreateTemporary(path, file, temporary))
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(inProgressLock);
+        if (!CreateTemporary(path, file, temporary))
+            return false;
+        inProgress.insert(temporary);
+    }
     // A replaced file keeps its permissions, as it would if written in place.
     wxStructStat existing;
     if (wxFileExists(path) && wxStat(path, &existing) == 0)
@@ -56,10 +69,20 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
     }
     const bool flushed = written && file.Flush();
     const bool closed = file.Close();
+    std::lock_guard<std::mutex> lock(inProgressLock);
+    inProgress.erase(temporary);
     if (written && flushed && closed && wxRenameFile(temporary, path, true))
         return true;
     wxRemoveFile(temporary);
     return false;
+}
+
+void RemoveTemporariesInProgress()
+{
+    // Never unlocked: the caller ends the process.
+    inProgressLock.lock();
+    for (const wxString& temporary : inProgress)
+        wxRemoveFile(temporary);
 }
 
 bool WriteFileReplacing(const wxString& path, const std::string& bytes)

@@ -45,3 +45,8 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
 
 // The same with the bytes given: the file ends up holding exactly `bytes`.
 bool WriteFileReplacing(const wxString& path, const std::string& bytes);
+
+// Removes the temporaries of the writes still under way in this process, for
+// an end that cannot wait for them (a render whose script does not stop).
+// Those writes then fail; one that calls later blocks until the end.
+void RemoveTemporariesInProgress();
