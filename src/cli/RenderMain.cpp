@@ -4,6 +4,7 @@
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/files/DataFolders.h"
 #include "core/files/TextDecoding.h"
+#include "cli/RenderGuard.h"
 #include "cli/RenderOptions.h"
 #include "imageio/ImageHandlers.h"
 #include "core/files/NumberedFileName.h"
@@ -12,6 +13,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/OutputFile.h"
 #include "core/platform/ProcessPipe.h"
+#include "core/platform/StopSignals.h"
 #include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
 
@@ -21,16 +23,11 @@
 #include <wx/stdpaths.h>
 
 #include <atomic>
-#include <chrono>
 #include <clocale>
-#include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -43,87 +40,10 @@ enum ExitStatus
     kCancelled = 3,
 };
 
-std::atomic<bool> cancelRequested{false};
-
-extern "C" void OnInterrupt(int)
-{
-    // A second interrupt ends a script that does not respond to the first.
-    if (cancelRequested.exchange(true))
-    {
-        // An animation's ffmpeg and its half-written file go too.
-        RunExitCleanup();
-        std::_Exit(kCancelled);
-    }
-}
-
 void PrintError(const wxString& text)
 {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
 }
-
-// How long a cancelled frame may take to wind down before the process ends
-// without it: a script stuck inside one library call (a pattern search that
-// backtracks, a command it started, a read from a silent pipe) never sees
-// the cancel flag.
-constexpr std::chrono::milliseconds kWindDown(300);
-// How long a save already under way may take to finish at a forced end, so
-// that its temporary file is renamed or removed rather than left behind.
-constexpr std::chrono::milliseconds kSaveFinish(300);
-
-// Sets the cancel flag when a frame outlives the time limit, and ends the
-// process with kCancelled when the frame still runs kWindDown later.
-class Watchdog
-{
-public:
-    Watchdog(double seconds, std::atomic<bool>& flag, std::atomic<bool>& fired, const ImageSaver& saver,
-             const wxString& message)
-        : forcedMessage(message.utf8_str())
-    {
-        // The deadline below is a count of clock ticks: a huge limit would
-        // overflow it.
-        if (!(seconds > 0) || seconds > kLongestTimeLimit)
-            return;
-        thread = std::thread([this, seconds, &flag, &fired, &saver] {
-            std::unique_lock<std::mutex> lock(mutex);
-            const auto deadline = std::chrono::steady_clock::now()
-                                  + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(seconds));
-            if (wake.wait_until(lock, deadline, [this] { return finished; }))
-                return;
-            fired.store(true);
-            flag.store(true);
-            if (wake.wait_for(lock, kWindDown, [this] { return finished; }))
-                return;
-            // The main thread is inside the render and leaves the saver alone.
-            const auto saveDeadline = std::chrono::steady_clock::now() + kSaveFinish;
-            while (!saver.IsReady() && std::chrono::steady_clock::now() < saveDeadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            // Standard error only: flushing every stream would wait for the
-            // lock of one the stuck script is reading.
-            std::fprintf(stderr, "%s\n", forcedMessage.c_str());
-            RunExitCleanup();
-            std::_Exit(kCancelled);
-        });
-    }
-    ~Watchdog()
-    {
-        if (!thread.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            finished = true;
-        }
-        wake.notify_one();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool finished = false;
-    std::thread thread;
-    const std::string forcedMessage;
-};
 
 bool ReadScript(const wxString& path, wxString& text)
 {
@@ -194,6 +114,10 @@ int Run(const RenderOptions& options)
     GenerationInputs inputs;
     ImageSaver saver;
     saver.SetPngLevel(options.pngLevel);
+    std::atomic<bool> cancelRequested{false};
+    RenderGuard guard(cancelRequested, saver, kCancelled);
+    // Ctrl+C, SIGTERM and SIGHUP all cancel, and end a script that does not stop.
+    const StopSignalWatcher stopSignals([&guard](const char* name) { guard.Stop(name); });
     std::set<wxString> warned;
     const bool progress = options.sequence && IsTerminal(stderr);
     // The part of the sequence this process renders; nt still spans min..max.
@@ -242,16 +166,9 @@ int Run(const RenderOptions& options)
         settings.request.yieldToSave = !saver.IsReady();
         settings.request.sandbox = options.sandbox;
 
-        const wxString timeOutMessage = wxString::Format("cancelled: the frame at index %d ran longer than %g s",
-                                                         index, options.timeLimitSeconds);
-        std::atomic<bool> timedOut{false};
-        RenderResult result;
-        {
-            Watchdog watchdog(options.timeLimitSeconds, cancelRequested, timedOut, saver,
-                              (progress ? "\n" : "") + timeOutMessage
-                                  + " and did not stop when cancelled; nothing was written for it");
-            result = inputs.Generate(settings);
-        }
+        guard.FrameStarted(index, options.timeLimitSeconds, progress ? "\n" : "");
+        RenderResult result = inputs.Generate(settings);
+        guard.FrameEnded();
 
         for (int slot = 0; slot < 2; ++slot)
             if (inputs.BaseImageMissing(slot) && warned.insert(settings.baseImageNames[slot]).second)
@@ -264,7 +181,9 @@ int Run(const RenderOptions& options)
         {
             if (progress)
                 std::fputc('\n', stderr);
-            PrintError(timedOut.load() ? timeOutMessage : wxString::Format("cancelled at index %d", index));
+            PrintError(guard.TimedOut() ? wxString::Format("cancelled: the frame at index %d ran longer than %g s",
+                                                           index, options.timeLimitSeconds)
+                                        : wxString::Format("cancelled at index %d", index));
             if (animation)
             {
                 animation->Abort();
@@ -362,7 +281,5 @@ int main(int argc, char** argv)
     // The library's own messages (a failed image load) would repeat ours.
     wxLog::SetLogLevel(wxLOG_FatalError);
     RegisterImageHandlers();
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     return Run(options);
 }

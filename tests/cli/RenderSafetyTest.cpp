@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,40 @@ protected:
                      + " --image-a None --image-b None --table None" + after);
     }
 
+    // Starts the renderer in the background, waits until the script has
+    // written `running` (just before it hangs), then sends the signals, a
+    // tenth of a second apart, and waits for the end. The time is from the
+    // first signal to the end; a renderer still running 15 s later is
+    // killed (status -1). The folder's listing when the first signal went
+    // is kept in atSignal.
+    Outcome RenderAndSignal(const std::string& arguments, const std::string& signals, const std::string& before = "",
+                            const std::string& after = " </dev/null")
+    {
+        const std::string base = folder.Path().ToStdString();
+        const std::string line =
+            "cd '" + base + "' || exit 2; " + before + "'" TINTLATHE_RENDER "' " + arguments
+            + " --image-a None --image-b None --table None >/dev/null" + after
+            + " & pid=$!; for i in $(seq 600); do [ -e running ] && break; sleep 0.05; done; ls > '" + base
+            + ".listing'; start=$(date +%s%N); first=1; for s in " + signals
+            + "; do [ -n \"$first\" ] || sleep 0.1; first=; kill -$s $pid 2>/dev/null; done; "
+              "(sleep 15; kill -9 $pid) >/dev/null 2>&1 & killer=$!; wait $pid; status=$?; kill $killer 2>/dev/null; "
+              "echo $(( ($(date +%s%N) - start) / 1000000 )) > '"
+            + base + ".ms'; [ $status -lt 128 ] && exit $status; exit 255";
+        Outcome outcome = Shell(line);
+        if (outcome.status == 255)
+            outcome.status = -1;
+        std::ifstream(base + ".ms") >> outcome.seconds;
+        outcome.seconds /= 1000;
+        std::stringstream listing;
+        listing << std::ifstream(base + ".listing").rdbuf();
+        atSignal = listing.str();
+        std::remove((base + ".ms").c_str());
+        std::remove((base + ".listing").c_str());
+        wxRemoveFile(folder.File("running"));
+        return outcome;
+    }
+    std::string atSignal;
+
     std::vector<std::string> Files()
     {
         std::vector<std::string> names;
@@ -112,6 +147,83 @@ TEST_F(RenderSafety, TimeLimitEndsEveryHangWithStatusThreeAndNoFile)
         EXPECT_NE(outcome.errors.find("ran longer than 1 s"), std::string::npos) << hang.what << ": " << outcome.errors;
         // Nothing under the output name, and no temporary either.
         EXPECT_EQ(Files(), std::vector<std::string>{"hang.txt"}) << hang.what;
+    }
+}
+
+// What each way of asking a render to stop is sent as. SIGINT twice is a
+// second Ctrl+C, which does not wait for the grace.
+const char* const kStopSignals[] = {"TERM", "HUP", "INT", "INT INT"};
+
+TEST_F(RenderSafety, OneStopSignalEndsEveryHangAfterTheGrace)
+{
+    for (const HangCase& hang : kHangs)
+        for (const char* signals : kStopSignals)
+        {
+            // The C library ignores SIGINT while a command runs, as a shell
+            // does; Ctrl+C at a terminal reaches the command itself.
+            if (std::string(hang.script).find("os.execute") != std::string::npos && signals[0] == 'I')
+                continue;
+            Write("hang.txt", std::string("io.open('running', 'w'):close()\n") + hang.script);
+            const Outcome outcome = RenderAndSignal("hang.txt -o out.png", signals, hang.before, hang.after);
+            const std::string what = std::string(hang.what) + ", " + signals;
+            EXPECT_EQ(outcome.status, 3) << what << ": " << outcome.errors;
+            // 0.3 s for the cancel, up to 0.3 s for a save; the sleeps take
+            // 10 s, the rest never end. The margin is for a loaded machine.
+            EXPECT_LT(outcome.seconds, 3.0) << what;
+            // By the script's check where it still runs, else after the
+            // grace or at the second signal.
+            EXPECT_NE(outcome.errors.find("cancelled"), std::string::npos)
+                << what << ": " << outcome.errors;
+            EXPECT_EQ(Files(), std::vector<std::string>{"hang.txt"}) << what;
+        }
+}
+
+TEST_F(RenderSafety, StopSignalCancelsARenderThatIsNotStuckAtOnce)
+{
+    Write("loop.txt", "io.open('running', 'w'):close() while true do end\n");
+    for (const char* signals : kStopSignals)
+    {
+        const Outcome outcome = RenderAndSignal("loop.txt -o out.png", signals);
+        EXPECT_EQ(outcome.status, 3) << signals << ": " << outcome.errors;
+        // Taken by the script's own check, not ended after the grace.
+        EXPECT_NE(outcome.errors.find("cancelled at index 0"), std::string::npos) << signals << ": "
+                                                                                  << outcome.errors;
+        EXPECT_EQ(outcome.errors.find("did not stop"), std::string::npos) << signals << ": " << outcome.errors;
+        EXPECT_EQ(Files(), std::vector<std::string>{"loop.txt"}) << signals;
+    }
+}
+
+TEST_F(RenderSafety, StopSignalKeepsFinishedFramesAndRemovesTheUnfinishedSave)
+{
+    // Frame 1 is saved, slowly, while frame 2 hangs; frame 0 is done by then.
+    Write("seq.txt", "if seqIndex == 2 then io.open('running', 'w'):close() local s = string.rep('a', 20000) "
+                     "local p = s:find('.-.-b') end\n"
+                     "local h = (x * 374761393 + y * 668265263 + seqIndex) % 2147483647\n"
+                     "return h % 256, math.floor(h / 256) % 256, math.floor(h / 65536) % 256\n");
+    for (const char* signals : {"TERM", "HUP", "INT INT"})
+    {
+        const Outcome outcome =
+            RenderAndSignal("seq.txt --sequence --max 4 -o q0000.png --width 2048 --height 2048 --png-level 9", signals);
+        EXPECT_EQ(outcome.status, 3) << signals << ": " << outcome.errors;
+        EXPECT_LT(outcome.seconds, 3.0) << signals;
+        // The save was under way when the signal came...
+        const size_t temporary = atSignal.find("q0001.png.");
+        EXPECT_TRUE(temporary != std::string::npos && atSignal.find(".tmp", temporary) != std::string::npos)
+            << signals << ": " << atSignal;
+        // ...and is gone, or finished within the grace.
+        const std::vector<std::string> files = Files();
+        const bool second = std::find(files.begin(), files.end(), "q0001.png") != files.end();
+        const std::vector<std::string> expected =
+            second ? std::vector<std::string>{"q0000.png", "q0001.png", "seq.txt"}
+                   : std::vector<std::string>{"q0000.png", "seq.txt"};
+        EXPECT_EQ(files, expected) << signals;
+        EXPECT_EQ(wxImage(folder.File("q0000.png")).GetWidth(), 2048) << signals;
+        if (second)
+        {
+            EXPECT_EQ(wxImage(folder.File("q0001.png")).GetWidth(), 2048) << signals;
+        }
+        wxRemoveFile(folder.File("q0000.png"));
+        wxRemoveFile(folder.File("q0001.png"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -17,6 +18,12 @@ constexpr int kAttempts = 100;
 // How long a folder's sweep of stale temporaries holds: a sequence of
 // thousands of frames into one folder lists it once a minute, not per frame.
 constexpr std::chrono::seconds kSweepInterval(60);
+
+// The temporaries of the writes under way; a forced end removes them. The
+// lock is held from the making of each to its listing and across each
+// rename, so no temporary is left behind between the steps.
+std::mutex inProgressLock;
+std::set<wxString> inProgress;
 
 // The stream WriteFileReplacing hands out: every byte checked, nothing
 // buffered, the first failure kept.
@@ -180,6 +187,14 @@ bool CheckOutputTarget(const wxString& path, OutputTarget& target, wxString& why
     return false;
 }
 
+void RemoveTemporariesInProgress()
+{
+    // Never unlocked: the caller ends the process.
+    inProgressLock.lock();
+    for (const wxString& temporary : inProgress)
+        wxRemoveFile(temporary);
+}
+
 bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputStream&)>& write, wxString* why)
 {
     wxLogNull noLog;
@@ -197,18 +212,23 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
     OutputFile file;
     wxString temporary;
     int createError = 0;
-    for (int attempt = 0; attempt < kAttempts && temporary.empty(); ++attempt)
     {
-        const wxString candidate = TemporaryNameForReplacing(target.path, attempt);
-        OutputFile tried;
-        if (tried.CreateNew(candidate))
+        std::lock_guard<std::mutex> lock(inProgressLock);
+        for (int attempt = 0; attempt < kAttempts && temporary.empty(); ++attempt)
         {
-            temporary = candidate;
-            file = std::move(tried);
+            const wxString candidate = TemporaryNameForReplacing(target.path, attempt);
+            OutputFile tried;
+            if (tried.CreateNew(candidate))
+            {
+                temporary = candidate;
+                file = std::move(tried);
+            }
+            // Only a name already taken by a file is worth another try.
+            else if ((createError = tried.Error()) != EEXIST || !wxFileExists(candidate))
+                break;
         }
-        // Only a name already taken by a file is worth another try.
-        else if ((createError = tried.Error()) != EEXIST || !wxFileExists(candidate))
-            break;
+        if (!temporary.empty())
+            inProgress.insert(temporary);
     }
     if (temporary.empty())
     {
@@ -224,6 +244,8 @@ bool WriteFileReplacing(const wxString& path, const std::function<bool(wxOutputS
     const bool whole = written && file.Size() == file.Written();
     const bool flushed = whole && file.Sync();
     const bool closed = file.Close();
+    std::lock_guard<std::mutex> lock(inProgressLock);
+    inProgress.erase(temporary);
     if (whole && flushed && closed && wxRenameFile(temporary, target.path, true))
         return true;
     const int error = file.Error();

@@ -77,3 +77,8 @@ bool WriteFileReplacing(const wxString& path, const std::string& bytes, wxString
 // not be written (a folder, a read-only file, a broken link); otherwise
 // `target` says what it stands for.
 bool CheckOutputTarget(const wxString& path, OutputTarget& target, wxString& why);
+
+// Removes the temporaries of the writes still under way in this process, for
+// an end that cannot wait for them (a render whose script does not stop).
+// Those writes then fail; one that calls later blocks until the end.
+void RemoveTemporariesInProgress();

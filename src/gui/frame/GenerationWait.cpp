@@ -52,3 +52,16 @@ void GenerationWait::Poll()
             loop->YieldFor(wxEVT_CATEGORY_UI);
     }
 }
+
+void DiscardQueuedInput(wxTopLevelWindow& window)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr)
+        return;
+    // A disabled window receives its queued input and drops it.
+    const bool enabled = window.IsEnabled();
+    window.Disable();
+    loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    if (enabled)
+        window.Enable();
+}

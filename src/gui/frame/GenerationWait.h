@@ -51,3 +51,8 @@ private:
     long lastShown = 0;
     long lastRepaint = 0;
 };
+
+// Takes the key presses and clicks queued for window while it waited (the
+// Escape that cancelled among them) without acting on any, so that none of
+// them answers a question shown next. Paint and size are handled as usual.
+void DiscardQueuedInput(wxTopLevelWindow& window);

@@ -5,12 +5,14 @@
 #include "core/files/RecoveryCopy.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/GenerationWait.h"
 #include "gui/panels/LeftPanel_cls.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 
@@ -73,8 +75,12 @@ void FrameMain_cls::CheckCancelTakesEffect()
         nextStuckOffer = now + std::chrono::milliseconds(kStuckScriptMs);
         return;
     }
-    if (now < nextStuckOffer)
+    // A key still held would repeat into the question and answer it.
+    if (now < nextStuckOffer || wxGetKeyState(WXK_ESCAPE))
         return;
+    // The Escape that cancelled is still queued, and a modal dialog gets the
+    // keys queued for its parent: it would answer "Keep waiting" at once.
+    DiscardQueuedInput(*this);
     wxMessageDialog ask(this,
                         _("The script does not stop: it is inside one long library call (such as a pattern search "
                           "that backtracks, a command it started, or a read that waits for input), where cancel "
