@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
 # Runs a command under a private X server that is stopped afterwards.
 set -u
+
+# Xvfb looks at its exit flag just before it goes to sleep in its poll: a
+# SIGTERM landing in between is only acted on at its next wake-up, which for
+# an idle server is the screen saver's timer ten minutes later. So the
+# signal is sent again until the server has gone, and a server that still
+# stays is killed. (bash reaps its children as they end, so kill -0 fails
+# once the server has exited.)
+stop_xvfb() {  # PID
+  local tries
+  for tries in $(seq 1 50); do
+    kill -TERM "$1" 2>/dev/null || break
+    for _ in 1 2 3 4 5; do
+      kill -0 "$1" 2>/dev/null || break 2
+      sleep 0.02
+    done
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "with-xvfb.sh: Xvfb ignored $tries SIGTERMs; killed" >&2
+    kill -KILL "$1" 2>/dev/null
+  fi
+  wait "$1" 2>/dev/null
+}
+
 dispfile=$(mktemp)
 Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp -noreset 9>"$dispfile" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 1 200); do [ -s "$dispfile" ] && break; sleep 0.05; done
 if [ ! -s "$dispfile" ]; then
   echo "with-xvfb.sh: Xvfb did not start" >&2
-  kill "$xpid" 2>/dev/null
+  stop_xvfb "$xpid"
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$dispfile")"
@@ -23,8 +46,7 @@ errors=$(mktemp)
 "$@" 2>"$errors"
 rc=$?
 cat "$errors" >&2
-kill "$xpid" 2>/dev/null
-wait "$xpid" 2>/dev/null
+stop_xvfb "$xpid"
 rm -f "$dispfile"
 rm -rf "$data_home"
 . "$(dirname "$0")/gtk-criticals.sh"
