@@ -99,6 +99,20 @@ TEST_F(RenderCli, OneRenderWritesTheNameForItsIndex)
     EXPECT_EQ(image.GetBlue(5, 7), 3);
 }
 
+TEST_F(RenderCli, CModulesOnTheScriptsPathLoadAgainstTheProgramsInterpreter)
+{
+    // A C module built as distributions build them (no interpreter linked
+    // in) finds the interpreter's functions in the program.
+    Write("s.txt", "package.cpath = '" TINTLATHE_TEST_LUA_MODULES "/?.so'\n"
+                   "local m = require 'answer'\nreturn m.answer(), m.answer(x), 0\n");
+    const Outcome outcome = Run(std::string("s.txt -o m.png --width 16 --height 16") + NoInputs());
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    wxImage image(folder.File("m.png"));
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(3, 0), 42);
+    EXPECT_EQ(image.GetGreen(3, 0), 45);
+}
+
 TEST_F(RenderCli, ScriptErrorIsReportedAndTheImageStillWritten)
 {
     Write("s.txt", "if y >= 8 then error('lower half') end\nreturn 1, 2, 3\n");
