@@ -97,26 +97,13 @@ bool ParseFrames(const wxString& text, int32_t& first, int32_t& end)
     return true;
 }
 
-}  // namespace
+// Each step below reads one group of options into options and says whether
+// they are acceptable; on false, message says why. They run in this order,
+// so the first problem on a command line is the one reported.
 
-ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
+// Paths and switches: nothing here can be refused.
+void ReadInputs(const wxCmdLineParser& parser, RenderOptions& options)
 {
-    wxCmdLineParser parser(kOptions, argc, argv);
-    parser.SetLogo("tintlathe-render: renders a Tintlathe script to image files without a window.\n"
-                   "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
-                   "2 usage error, unreadable script or unwritable output; 3 cancelled.");
-    switch (parser.Parse(false))
-    {
-    case -1:
-        parser.Usage();
-        return ParseOutcome::Help;
-    case 0:
-        break;
-    default:
-        message = "invalid command line (see tintlathe-render --help)";
-        return ParseOutcome::Error;
-    }
-
     options.scriptPath = parser.GetParam(0);
     parser.Found("output", &options.output);
     if (!parser.Found("image-a", &options.imageA))
@@ -127,31 +114,42 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         options.table = DataPath(options.table);
     options.sequence = parser.Found("sequence");
     options.sandbox = parser.Found("sandbox");
+}
+
+// Size, index and the min..max range, then --frames, which must lie inside
+// that range. Sizes out of bounds are brought inside, not refused.
+bool ReadSizeAndRange(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
+{
     if (!ReadInt32(parser, "width", options.width, message) || !ReadInt32(parser, "height", options.height, message)
         || !ReadInt32(parser, "index", options.index, message) || !ReadInt32(parser, "min", options.minIndex, message)
         || !ReadInt32(parser, "max", options.maxIndex, message))
-        return ParseOutcome::Error;
+        return false;
     wxString frames;
     if (parser.Found("frames", &frames))
     {
         if (!ParseFrames(frames, options.firstFrame, options.endFrame))
         {
             message = "--frames must be FIRST:END, two whole numbers (END is not rendered), not \"" + frames + "\"";
-            return ParseOutcome::Error;
+            return false;
         }
         if (options.firstFrame >= options.endFrame || options.firstFrame < options.minIndex
             || options.endFrame > options.maxIndex)
         {
             message = wxString::Format("--frames %d:%d must lie inside --min %d to --max %d, with FIRST below END",
                                        options.firstFrame, options.endFrame, options.minIndex, options.maxIndex);
-            return ParseOutcome::Error;
+            return false;
         }
         options.framesGiven = true;
         options.sequence = true;
     }
     options.width = std::clamp(options.width, kMinImageSide, kMaxImageSide);
     options.height = std::clamp(options.height, kMinImageSide, kMaxImageSide);
+    return true;
+}
 
+// What a frame may spend (time, memory) and how hard PNGs are squeezed.
+bool ReadLimits(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
+{
     double seconds = 0;
     if (parser.Found("time-limit", &seconds))
     {
@@ -159,7 +157,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         if (!(seconds > 0))
         {
             message = "--time-limit must be a positive number of seconds";
-            return ParseOutcome::Error;
+            return false;
         }
         options.timeLimitSeconds = seconds > kLongestTimeLimit ? 0 : seconds;
     }
@@ -169,7 +167,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         if (mebibytes <= 0 || static_cast<unsigned long>(mebibytes) > (std::numeric_limits<size_t>::max() >> 20))
         {
             message = "--memory-limit must be a positive number of MiB";
-            return ParseOutcome::Error;
+            return false;
         }
         options.memoryLimitBytes = static_cast<size_t>(mebibytes) << 20;
     }
@@ -179,16 +177,23 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         if (level < 0 || level > 9)
         {
             message = "--png-level must be a whole number from 0 to 9";
-            return ParseOutcome::Error;
+            return false;
         }
         options.pngLevel = static_cast<int>(level);
     }
+    return true;
+}
+
+// --format, --animation and --fps together: a format names either an image
+// or an animation type, and each must fit the kind of output asked for.
+bool ReadFormatAndAnimation(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
+{
     long fps = 0;
     const bool fpsGiven = parser.Found("fps", &fps);
     if (fpsGiven && (fps < kMinAnimationFps || fps > kMaxAnimationFps))
     {
         message = wxString::Format("--fps must be a whole number from %d to %d", kMinAnimationFps, kMaxAnimationFps);
-        return ParseOutcome::Error;
+        return false;
     }
     if (fpsGiven)
         options.fps = static_cast<int>(fps);
@@ -212,7 +217,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         else
         {
             message = "--format must be png, jpeg, bmp, gif, mp4 or webm, not \"" + format + "\"";
-            return ParseOutcome::Error;
+            return false;
         }
     }
     if (parser.Found("animation", &options.animation))
@@ -220,7 +225,7 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         if (imageFormat)
         {
             message = "--format " + format + " is an image format; an --animation is gif, mp4 or webm";
-            return ParseOutcome::Error;
+            return false;
         }
         if (options.animation == "-" && !options.animationFormatGiven)
             options.animationFormatGiven = true;  // GIF
@@ -229,20 +234,27 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         {
             message = "--animation must name a .gif, .mp4 or .webm file, not \"" + options.animation
                       + "\"; or say which with --format";
-            return ParseOutcome::Error;
+            return false;
         }
         options.sequence = true;
     }
     else if (fpsGiven)
     {
         message = "--fps only applies to --animation";
-        return ParseOutcome::Error;
+        return false;
     }
     else if (options.animationFormatGiven)
     {
         message = "--format " + format + " needs --animation; images (-o) are png, jpeg or bmp";
-        return ParseOutcome::Error;
+        return false;
     }
+    return true;
+}
+
+// Last, once the kind of output is settled: standard output takes one image
+// (or one animation stream), and an output needs a name.
+bool CheckOutput(const RenderOptions& options, wxString& message)
+{
     if (options.output == "-" && options.animation.empty() && options.sequence)
     {
         const int64_t first = options.framesGiven ? options.firstFrame : options.minIndex;
@@ -252,13 +264,40 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
             message = wxString::Format("-o - writes one image to standard output, not a sequence of %lld; name a "
                                        "file template, or write one stream with --animation -",
                                        static_cast<long long>(end - first));
-            return ParseOutcome::Error;
+            return false;
         }
     }
     if (options.output.empty())
     {
         message = "--output must name a file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
+{
+    wxCmdLineParser parser(kOptions, argc, argv);
+    parser.SetLogo("tintlathe-render: renders a Tintlathe script to image files without a window.\n"
+                   "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
+                   "2 usage error, unreadable script or unwritable output; 3 cancelled.");
+    switch (parser.Parse(false))
+    {
+    case -1:
+        parser.Usage();
+        return ParseOutcome::Help;
+    case 0:
+        break;
+    default:
+        message = "invalid command line (see tintlathe-render --help)";
         return ParseOutcome::Error;
     }
+
+    ReadInputs(parser, options);
+    if (!ReadSizeAndRange(parser, options, message) || !ReadLimits(parser, options, message)
+        || !ReadFormatAndAnimation(parser, options, message) || !CheckOutput(options, message))
+        return ParseOutcome::Error;
     return ParseOutcome::Run;
 }
