@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -91,164 +92,257 @@ bool TakeStandardOutputFor(const RenderOptions& options, StandardOutput& out)
     return !out.name.empty();
 }
 
-int Run(const RenderOptions& options)
+// Step one: the script's text, and what error lines call it (as the window
+// does for a saved script). False, said, when it cannot be read.
+bool ReadScriptFor(const RenderOptions& options, wxString& script, wxString& scriptName)
 {
-    wxString script;
     if (!ReadScript(options.scriptPath, script))
     {
         PrintError(options.scriptPath == "-" ? wxString("cannot read the script from standard input")
                                              : "cannot read the script file \"" + options.scriptPath + "\"");
-        return kFailed;
+        return false;
+    }
+    scriptName = options.scriptPath == "-" ? wxString("stdin") : ScriptNameForMessages(options.scriptPath);
+    return true;
+}
+
+// What the frames of one run share. Made only once the script is read and
+// standard output taken, so stop signals are watched from here on; the
+// members are made in this order and ended in the reverse one (the
+// animation first, the saver after the guard that looks at it).
+struct RenderRun
+{
+    RenderRun(const RenderOptions& runOptions, wxString scriptText, wxString name, StandardOutput out)
+        : options(runOptions),
+          script(std::move(scriptText)),
+          scriptName(std::move(name)),
+          standardOutput(std::move(out)),
+          outputName(options.output),
+          imageNames{NumberedFileName(options.imageA), NumberedFileName(options.imageB)},
+          tableName(options.table),
+          guard(cancelRequested, saver, kCancelled),
+          // Ctrl+C, SIGTERM and SIGHUP all cancel, and end a script that does not stop.
+          stopSignals([this](const char* signalName) { guard.Stop(signalName); }),
+          progress(options.sequence && IsTerminal(stderr)),
+          first(options.framesGiven ? options.firstFrame : options.minIndex),
+          end(options.framesGiven ? options.endFrame : options.maxIndex),
+          // The first frame is always rendered, as in the window, even when max <= min.
+          frames(options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1)
+    {
+        // Read only by saves, and none has started yet.
+        saver.SetPngLevel(options.pngLevel);
     }
 
-    // What error lines call it, as the window does for a saved script.
-    const wxString scriptName = options.scriptPath == "-" ? wxString("stdin") : ScriptNameForMessages(options.scriptPath);
-
-    StandardOutput standardOutput;
-    if (!TakeStandardOutputFor(options, standardOutput))
-        return kFailed;
-    const NumberedFileName outputName(options.output);
-    const NumberedFileName imageNames[2] = {NumberedFileName(options.imageA), NumberedFileName(options.imageB)};
-    const NumberedFileName tableName(options.table);
+    const RenderOptions& options;
+    const wxString script;
+    const wxString scriptName;
+    const StandardOutput standardOutput;
+    const NumberedFileName outputName;
+    const NumberedFileName imageNames[2];
+    const NumberedFileName tableName;
 
     GenerationInputs inputs;
     ImageSaver saver;
-    saver.SetPngLevel(options.pngLevel);
     std::atomic<bool> cancelRequested{false};
-    RenderGuard guard(cancelRequested, saver, kCancelled);
-    // Ctrl+C, SIGTERM and SIGHUP all cancel, and end a script that does not stop.
-    const StopSignalWatcher stopSignals([&guard](const char* name) { guard.Stop(name); });
+    RenderGuard guard;
+    const StopSignalWatcher stopSignals;
     std::set<wxString> warned;
-    const bool progress = options.sequence && IsTerminal(stderr);
+    const bool progress;
     // The part of the sequence this process renders; nt still spans min..max.
-    const int32_t first = options.framesGiven ? options.firstFrame : options.minIndex;
-    const int32_t end = options.framesGiven ? options.endFrame : options.maxIndex;
-    // The first frame is always rendered, as in the window, even when max <= min.
-    const int64_t frames = options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1;
+    const int32_t first;
+    const int32_t end;
+    const int64_t frames;
     bool scriptErrors = false;
+    std::unique_ptr<AnimationWriter> animation;  // with --animation
+};
 
-    // Made before the first frame, so a missing ffmpeg is said at once.
-    std::unique_ptr<AnimationWriter> animation;
-    if (!options.animation.empty())
+// Made before the first frame, so a missing ffmpeg is said at once.
+bool OpenAnimation(RenderRun& run)
+{
+    const RenderOptions& options = run.options;
+    if (options.animation.empty())
+        return true;
+    AnimationSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fps = options.fps;
+    wxString error;
+    const wxString path = run.standardOutput.name.empty() ? options.animation : run.standardOutput.name;
+    run.animation = options.animationFormatGiven ? CreateAnimationWriter(path, options.animationFormat, settings, error)
+                                                 : CreateAnimationWriter(path, settings, error);
+    if (!run.animation)
     {
-        AnimationSettings settings;
-        settings.width = options.width;
-        settings.height = options.height;
-        settings.fps = options.fps;
-        wxString error;
-        const wxString path = standardOutput.name.empty() ? options.animation : standardOutput.name;
-        animation = options.animationFormatGiven
-                        ? CreateAnimationWriter(path, options.animationFormat, settings, error)
-                        : CreateAnimationWriter(path, settings, error);
-        if (!animation)
+        PrintError("cannot write the animation \"" + options.animation + "\": " + error);
+        return false;
+    }
+    return true;
+}
+
+// What the engine needs for the frame at index.
+GenerationSettings FrameSettings(RenderRun& run, int32_t index)
+{
+    const RenderOptions& options = run.options;
+    GenerationSettings settings;
+    settings.request.scriptText = run.script;
+    settings.request.scriptName = run.scriptName;
+    settings.request.inSequence = options.sequence;
+    settings.request.width = options.width;
+    settings.request.height = options.height;
+    settings.request.seqIndex = index;
+    settings.request.nt = NormalizedTime(index, options.minIndex, options.maxIndex);
+    settings.baseImageNames[0] = run.imageNames[0].NameFor(index);
+    settings.baseImageNames[1] = run.imageNames[1].NameFor(index);
+    settings.tableName = run.tableName.NameFor(index);
+    settings.request.cancel = &run.cancelRequested;
+    settings.request.memoryLimit = options.memoryLimitBytes;
+    settings.request.yieldToSave = !run.saver.IsReady();
+    settings.request.sandbox = options.sandbox;
+    return settings;
+}
+
+// A missing base image or table is said once per file name, not per frame.
+void WarnMissingInputs(RenderRun& run, const GenerationSettings& settings)
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (run.inputs.BaseImageMissing(slot) && run.warned.insert(settings.baseImageNames[slot]).second)
+            PrintError(wxString::Format("warning: base image %c \"", slot == 0 ? 'A' : 'B')
+                       + settings.baseImageNames[slot] + "\" cannot be read; its samples are magenta");
+    if (run.inputs.TableMissing() && settings.tableName != "None" && run.warned.insert(settings.tableName).second)
+        PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
+}
+
+// A cancelled frame ends the run: an animation is dropped whole, images
+// already saved stay.
+int ReportCancelled(RenderRun& run, int32_t index)
+{
+    if (run.progress)
+        std::fputc('\n', stderr);
+    PrintError(run.guard.TimedOut() ? wxString::Format("cancelled: the frame at index %d ran longer than %g s", index,
+                                                       run.options.timeLimitSeconds)
+                                    : wxString::Format("cancelled at index %d", index));
+    if (run.animation)
+    {
+        run.animation->Abort();
+        PrintError("the animation \"" + run.options.animation + "\" was not written");
+    }
+    CheckSaved(run.saver, run.standardOutput);
+    return kCancelled;
+}
+
+// The frame's pixels go to the animation or to their numbered image; false,
+// said, when they cannot.
+bool WriteFrame(RenderRun& run, RenderResult& result, int32_t index)
+{
+    const RenderOptions& options = run.options;
+    // The image takes the buffer over and frees it; the saver shares it,
+    // so the last reference, whichever goes last, frees the pixels.
+    const int32_t width = result.pixels.width;
+    const int32_t height = result.pixels.height;
+    if (run.animation)
+    {
+        if (width != options.width || height != options.height || !run.animation->AddFrame(result.pixels.data.get()))
         {
-            PrintError("cannot write the animation \"" + options.animation + "\": " + error);
-            return kFailed;
+            if (run.progress)
+                std::fputc('\n', stderr);
+            PrintError("cannot write the animation \"" + options.animation + "\": "
+                       + (run.animation->Error().empty() ? wxString("a frame came out at another size")
+                                                         : run.animation->Error()));
+            run.animation->Abort();
+            return false;
         }
     }
+    else
+    {
+        if (!CheckSaved(run.saver, run.standardOutput))
+            return false;
+        const wxImage image(width, height, result.pixels.data.release(), false);
+        run.saver.SaveImage(&image, run.standardOutput.name.empty() ? run.outputName.NameFor(index)
+                                                                    : run.standardOutput.name,
+                            options.imageType);
+    }
+    return true;
+}
 
-    int32_t index = options.sequence ? first : options.index;
+// One frame, from render to write. True to go on; false when the run ends
+// here, with status what the program returns.
+bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
+{
+    GenerationSettings settings = FrameSettings(run, index);
+    run.guard.FrameStarted(index, run.options.timeLimitSeconds, run.progress ? "\n" : "");
+    RenderResult result = run.inputs.Generate(settings);
+    run.guard.FrameEnded();
+
+    WarnMissingInputs(run, settings);
+    if (result.cancelled || run.cancelRequested.load())
+    {
+        status = ReportCancelled(run, index);
+        return false;
+    }
+    if (!result.pixels.data)
+    {
+        PrintError(result.messageText);
+        status = kFailed;
+        return false;
+    }
+    if (result.scriptError)
+    {
+        run.scriptErrors = true;
+        if (run.progress)
+            std::fputc('\n', stderr);
+        std::fprintf(stderr, "%s", static_cast<const char*>(result.messageText.utf8_str()));
+        if (!result.messageText.EndsWith("\n"))
+            std::fputc('\n', stderr);
+    }
+    if (!WriteFrame(run, result, index))
+    {
+        status = kFailed;
+        return false;
+    }
+    if (run.progress)
+        std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(run.frames));
+    return true;
+}
+
+// After the last frame: the animation is completed and the last save waited
+// for; a script error anywhere makes the status 1.
+int FinishRun(RenderRun& run)
+{
+    if (run.progress)
+        std::fputc('\n', stderr);
+    if (run.animation && !run.animation->Finish())
+    {
+        PrintError("cannot write the animation \"" + run.options.animation + "\": " + run.animation->Error());
+        return kFailed;
+    }
+    if (!CheckSaved(run.saver, run.standardOutput))
+        return kFailed;
+    return run.scriptErrors ? kScriptError : kWritten;
+}
+
+int Run(const RenderOptions& options)
+{
+    wxString script;
+    wxString scriptName;
+    if (!ReadScriptFor(options, script, scriptName))
+        return kFailed;
+    StandardOutput standardOutput;
+    if (!TakeStandardOutputFor(options, standardOutput))
+        return kFailed;
+
+    RenderRun run(options, std::move(script), std::move(scriptName), std::move(standardOutput));
+    if (!OpenAnimation(run))
+        return kFailed;
+    int32_t index = options.sequence ? run.first : options.index;
     for (int64_t frame = 1;; ++frame)
     {
-        GenerationSettings settings;
-        settings.request.scriptText = script;
-        settings.request.scriptName = scriptName;
-        settings.request.inSequence = options.sequence;
-        settings.request.width = options.width;
-        settings.request.height = options.height;
-        settings.request.seqIndex = index;
-        settings.request.nt = NormalizedTime(index, options.minIndex, options.maxIndex);
-        settings.baseImageNames[0] = imageNames[0].NameFor(index);
-        settings.baseImageNames[1] = imageNames[1].NameFor(index);
-        settings.tableName = tableName.NameFor(index);
-        settings.request.cancel = &cancelRequested;
-        settings.request.memoryLimit = options.memoryLimitBytes;
-        settings.request.yieldToSave = !saver.IsReady();
-        settings.request.sandbox = options.sandbox;
-
-        guard.FrameStarted(index, options.timeLimitSeconds, progress ? "\n" : "");
-        RenderResult result = inputs.Generate(settings);
-        guard.FrameEnded();
-
-        for (int slot = 0; slot < 2; ++slot)
-            if (inputs.BaseImageMissing(slot) && warned.insert(settings.baseImageNames[slot]).second)
-                PrintError(wxString::Format("warning: base image %c \"", slot == 0 ? 'A' : 'B')
-                           + settings.baseImageNames[slot] + "\" cannot be read; its samples are magenta");
-        if (inputs.TableMissing() && settings.tableName != "None" && warned.insert(settings.tableName).second)
-            PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
-
-        if (result.cancelled || cancelRequested.load())
-        {
-            if (progress)
-                std::fputc('\n', stderr);
-            PrintError(guard.TimedOut() ? wxString::Format("cancelled: the frame at index %d ran longer than %g s",
-                                                           index, options.timeLimitSeconds)
-                                        : wxString::Format("cancelled at index %d", index));
-            if (animation)
-            {
-                animation->Abort();
-                PrintError("the animation \"" + options.animation + "\" was not written");
-            }
-            CheckSaved(saver, standardOutput);
-            return kCancelled;
-        }
-        if (!result.pixels.data)
-        {
-            PrintError(result.messageText);
-            return kFailed;
-        }
-        if (result.scriptError)
-        {
-            scriptErrors = true;
-            if (progress)
-                std::fputc('\n', stderr);
-            std::fprintf(stderr, "%s", static_cast<const char*>(result.messageText.utf8_str()));
-            if (!result.messageText.EndsWith("\n"))
-                std::fputc('\n', stderr);
-        }
-
-        // The image takes the buffer over and frees it; the saver shares it,
-        // so the last reference, whichever goes last, frees the pixels.
-        const int32_t width = result.pixels.width;
-        const int32_t height = result.pixels.height;
-        if (animation)
-        {
-            if (width != options.width || height != options.height || !animation->AddFrame(result.pixels.data.get()))
-            {
-                if (progress)
-                    std::fputc('\n', stderr);
-                PrintError("cannot write the animation \"" + options.animation + "\": "
-                           + (animation->Error().empty() ? wxString("a frame came out at another size")
-                                                         : animation->Error()));
-                animation->Abort();
-                return kFailed;
-            }
-        }
-        else
-        {
-            if (!CheckSaved(saver, standardOutput))
-                return kFailed;
-            const wxImage image(width, height, result.pixels.data.release(), false);
-            saver.SaveImage(&image, standardOutput.name.empty() ? outputName.NameFor(index) : standardOutput.name,
-                            options.imageType);
-        }
-        if (progress)
-            std::fprintf(stderr, "\rframe %lld of %lld", static_cast<long long>(frame), static_cast<long long>(frames));
-
-        if (!options.sequence || int64_t(index) + 1 >= end)
+        int status = kWritten;
+        if (!RenderFrame(run, index, frame, status))
+            return status;
+        if (!options.sequence || int64_t(index) + 1 >= run.end)
             break;
         ++index;
     }
-    if (progress)
-        std::fputc('\n', stderr);
-    if (animation && !animation->Finish())
-    {
-        PrintError("cannot write the animation \"" + options.animation + "\": " + animation->Error());
-        return kFailed;
-    }
-    if (!CheckSaved(saver, standardOutput))
-        return kFailed;
-    return scriptErrors ? kScriptError : kWritten;
+    return FinishRun(run);
 }
 
 }  // namespace
