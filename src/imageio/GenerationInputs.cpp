@@ -1,5 +1,7 @@
 #include "imageio/GenerationInputs.h"
 
+#include "core/files/NoFile.h"
+
 GenerationInputs::GenerationInputs(ImageCache& imageCache)
     : cache(imageCache)
 {
@@ -21,14 +23,14 @@ void GenerationInputs::RefreshBaseImages(const wxString names[2])
         cache.Release(baseImages[slot]);
         baseImages[slot] = cache.Load(names[slot]);
         baseImageNames[slot] = baseImages[slot] != nullptr ? names[slot] : wxString();
-        baseImageMissing[slot] = baseImages[slot] == nullptr && !names[slot].empty() && names[slot] != "None";
+        baseImageMissing[slot] = baseImages[slot] == nullptr && !names[slot].empty() && !IsNoFile(names[slot]);
     }
 }
 
 void GenerationInputs::RefreshTable(const wxString& name)
 {
     // No name (or "None") asks for no table, so none is missing.
-    tableMissing = !tableData.LoadTable(name) && !name.empty() && name != "None";
+    tableMissing = !tableData.LoadTable(name) && !name.empty() && !IsNoFile(name);
 }
 
 RenderResult GenerationInputs::Generate(const GenerationSettings& settings)

@@ -1,10 +1,12 @@
 #include "imageio/ImageCache.h"
 
+#include "core/files/NoFile.h"
+
 #include <wx/filename.h>
 
 wxImage* ImageCache::Load(const wxString& name)
 {
-    if (name == "None" || name.empty())
+    if (IsNoFile(name) || name.empty())
         return nullptr;
     for (int i = 0; i < kSlots; ++i)
         if (names[i] == name && images[i].IsOk())

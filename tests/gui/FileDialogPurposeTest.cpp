@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -52,15 +53,14 @@ private:
 class FileDialogPurposes : public testing::Test
 {
 protected:
-    // One showing for purpose, as the program's callers prepare it.
+    // One showing for purpose, as the program's callers ask for it.
     int Show(FilePurpose purpose, const char* wildcard, long style, const wxString& initial)
     {
-        dialog->SetPurpose(purpose);
-        dialog->SetMessage("title");
-        dialog->SetWildcard(wildcard);
-        dialog->settings.SetWindowStyle(style);
-        dialog->SetInitialPath(initial);
-        return dialog->ShowModal();
+        const std::optional<wxString> answer = dialog->Ask({purpose, "title", wildcard, style, initial});
+        if (!answer)
+            return wxID_CANCEL;
+        EXPECT_EQ(*answer, dialog->GetPath());
+        return wxID_OK;
     }
     wxString Existing(const wxString& name)
     {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -105,6 +107,16 @@ TEST_F(WidgetsFixture, FileDialogResetsAfterUseAndKeepsItsPath)
 
     files.busy = true;  // as while the dialog is up
     EXPECT_EQ(files.ShowModal(), 0);
+    EXPECT_FALSE(files.Ask({FilePurpose::Script, "title", "*", wxFD_OPEN}));
+    files.busy = false;
+
+    std::optional<wxString> answer;
+    wxTEST_DIALOG(answer = files.Ask({FilePurpose::Script, "title", "*", wxFD_OPEN}),
+                  wxExpectModal<wxFileDialog>("/tmp/cancelled.txt", wxID_CANCEL));
+    EXPECT_FALSE(answer);
+    wxTEST_DIALOG(answer = files.Ask({FilePurpose::Script, "title", "*", wxFD_OPEN}),
+                  wxExpectModal<wxFileDialog>("/tmp/other.txt"));
+    EXPECT_EQ(answer, wxString("/tmp/other.txt"));
 }
 
 TEST(Fonts, EditorFontKeepsItsPixelHeight)

@@ -3,6 +3,9 @@
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace
 {
 
@@ -162,7 +165,7 @@ int LuaBytesToDouble(lua_State* L)
     return PushNumber(L, BytesToDouble(bytes, BigEndian));
 }
 
-const luaL_Reg kPixelFunctions[] = {
+constexpr luaL_Reg kPixelFunctions[] = {
     {"GetRGB", LuaGetRGB},
     {"GetRGBNormal", LuaGetRGBNormal},
     {"GetRGBQuad", LuaGetRGBQuad},
@@ -172,8 +175,9 @@ const luaL_Reg kPixelFunctions[] = {
     {"UserDefinedFunction02", LuaUserDefinedFunction02},
     {nullptr, nullptr},
 };
+static_assert(kPixelFunctions[std::size(kPixelFunctions) - 1].name == nullptr);
 
-const luaL_Reg kSerialFunctions[] = {
+constexpr luaL_Reg kSerialFunctions[] = {
     {"BytesToIntLE", LuaBytesToInt<false>},
     {"BytesToIntBE", LuaBytesToInt<true>},
     {"BytesToShortLE", LuaBytesToShort<false>},
@@ -184,10 +188,14 @@ const luaL_Reg kSerialFunctions[] = {
     {"BytesToDoubleBE", LuaBytesToDouble<true>},
     {nullptr, nullptr},
 };
+static_assert(kSerialFunctions[std::size(kSerialFunctions) - 1].name == nullptr);
 
-void RegisterTable(lua_State* L, const luaL_Reg* functions, int count, const HostContext& context)
+// The table's size comes from the array, less its closing {nullptr, nullptr}.
+template <std::size_t N>
+void RegisterTable(lua_State* L, const luaL_Reg (&functions)[N], const HostContext& context)
 {
-    lua_createtable(L, 0, count);
+    static_assert(N > 0, "a function list ends in {nullptr, nullptr}");
+    lua_createtable(L, 0, static_cast<int>(N - 1));
     // Read-only through the functions; Lua's light userdata is not const.
     lua_pushlightuserdata(L, const_cast<HostContext*>(&context));
     luaL_setfuncs(L, functions, 1);
@@ -198,10 +206,10 @@ void RegisterTable(lua_State* L, const luaL_Reg* functions, int count, const Hos
 
 void RegisterPixelHostFunctions(lua_State* L, const HostContext& context)
 {
-    RegisterTable(L, kPixelFunctions, 7, context);
+    RegisterTable(L, kPixelFunctions, context);
 }
 
 void RegisterSerialHostFunctions(lua_State* L, const HostContext& context)
 {
-    RegisterTable(L, kSerialFunctions, 8, context);
+    RegisterTable(L, kSerialFunctions, context);
 }

@@ -1,12 +1,14 @@
 #include "core/settings/RememberedPaths.h"
 
+#include "core/files/NoFile.h"
+
 RememberedPaths::RememberedPaths()
 {
     // The misspelt keys are what existing settings files hold.
-    section.Register(&script, "LastOpenedScript=", "None");
-    section.Register(&output, "LastOpendOutput=", "None");
-    section.Register(&baseImage, "LastOpendBaseImage=", "None");
-    section.Register(&table, "LastOpendTable=", "None");
+    section.Register(&script, "LastOpenedScript=", kNoFile);
+    section.Register(&output, "LastOpendOutput=", kNoFile);
+    section.Register(&baseImage, "LastOpendBaseImage=", kNoFile);
+    section.Register(&table, "LastOpendTable=", kNoFile);
 }
 
 std::vector<wxString> RememberedPaths::Values() const

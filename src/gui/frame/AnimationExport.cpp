@@ -31,12 +31,9 @@ void FrameMain_cls::OnExportAnimation(wxCommandEvent&)
 {
     if (generating || sequence.IsActive())
         return;
-    theFileDialog->SetPurpose(FilePurpose::AnimationOutput);
-    theFileDialog->SetMessage(_("Export Animation"));
-    theFileDialog->SetWildcard(kAnimationWildcard);
-    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (theFileDialog->ShowModal() == wxID_OK)
-        ExportAnimation(theFileDialog->GetPath());
+    if (const std::optional<wxString> path = theFileDialog->Ask({FilePurpose::AnimationOutput, _("Export Animation"),
+                                                                 kAnimationWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT}))
+        ExportAnimation(*path);
 }
 
 bool FrameMain_cls::ExportAnimation(const wxString& path)

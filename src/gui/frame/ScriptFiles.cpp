@@ -113,13 +113,11 @@ void FrameMain_cls::OpenScript()
     StopPlayback();
     if (!ConfirmDiscard())
         return;
-    theFileDialog->SetPurpose(FilePurpose::Script);
-    theFileDialog->SetMessage(_("Open Script File"));
-    theFileDialog->SetInitialPath(remembered.script.value);
-    theFileDialog->SetWildcard(kScriptWildcard);
-    if (theFileDialog->ShowModal() != wxID_OK)
+    const std::optional<wxString> chosen = theFileDialog->Ask(
+        {FilePurpose::Script, _("Open Script File"), kScriptWildcard, wxFD_OPEN, remembered.script.value});
+    if (!chosen)
         return;
-    const wxString path = theFileDialog->GetPath();
+    const wxString path = *chosen;
     wxString text;
     if (!document.Open(path, text))
     {
@@ -151,12 +149,10 @@ void FrameMain_cls::SaveScriptAs()
 
 bool FrameMain_cls::AskAndSaveScript()
 {
-    theFileDialog->SetPurpose(FilePurpose::Script);
-    theFileDialog->SetMessage(_("Save Script File"));
-    theFileDialog->SetWildcard(kScriptWildcard);
-    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    theFileDialog->SetInitialPath(remembered.script.value);
-    return theFileDialog->ShowModal() == wxID_OK && SaveScriptTo(theFileDialog->GetPath());
+    const std::optional<wxString> path = theFileDialog->Ask({FilePurpose::Script, _("Save Script File"),
+                                                             kScriptWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                                                             remembered.script.value});
+    return path && SaveScriptTo(*path);
 }
 
 bool FrameMain_cls::SaveScriptTo(const wxString& path)

@@ -222,10 +222,7 @@ void FrameMain_cls::OnSaveImage(wxCommandEvent&)
     leftPanel->CommitTypedSizes();
     if (!currentImage || !currentImage->IsOk())
         return;
-    theFileDialog->SetPurpose(FilePurpose::SaveImage);
-    theFileDialog->SetMessage(_("Save Image File"));
-    theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
-    theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (theFileDialog->ShowModal() == wxID_OK)
-        SaveImage(theFileDialog->GetPath());
+    if (const std::optional<wxString> path = theFileDialog->Ask(
+            {FilePurpose::SaveImage, _("Save Image File"), kImageWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT}))
+        SaveImage(*path);
 }

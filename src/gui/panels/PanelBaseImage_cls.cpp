@@ -2,6 +2,7 @@
 
 #include "core/files/DataFolders.h"
 #include "gui/Ids.h"
+#include "gui/widgets/FileDialogEX.h"
 #include "gui/widgets/NumberedPathRow.h"
 
 #include <wx/filedlg.h>
@@ -19,7 +20,7 @@ PanelBaseImage_cls::PanelBaseImage_cls(wxWindow* parent, ConfItemSTR_cls* lastBa
         options.label = _("BaseImage") + "_" + wxString::Format("%d", slot);
         options.buttonId = ID_BASE_IMAGE_BROWSE_0 + slot;
         options.dialogMessage = _("Select Base Image File");
-        options.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
+        options.wildcard = kImageWildcard;
         options.dialogStyle = wxFD_OPEN;
         options.initialPath = DataPath(defaults[slot]);
         // Both slots share one remembered path, but in a run each starts

@@ -2,6 +2,7 @@
 
 #include "core/sequence/SequenceRange.h"
 #include "gui/Ids.h"
+#include "gui/widgets/FileDialogEX.h"
 #include "gui/widgets/NumberedPathRow.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
@@ -53,7 +54,7 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
     output.label = _("output");
     output.buttonId = ID_TABLE_BROWSE;
     output.dialogMessage = _("Save Image File");
-    output.wildcard = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
+    output.wildcard = kImageWildcard;
     output.dialogStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     output.initialPath = "Samples/output0000.png";
     output.purpose = FilePurpose::SequenceOutput;

@@ -1,6 +1,7 @@
 #include "gui/widgets/FileDialogEX.h"
 
 #include "core/files/FileDialogNames.h"
+#include "core/files/NoFile.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -41,7 +42,7 @@ void FileDialogEX::SetWildcard(const wxString& text)
 
 void FileDialogEX::SetInitialPath(const wxString& path)
 {
-    if (path == "None")
+    if (IsNoFile(path))
         return;
     // A file chosen for this purpose in this run is more recent than any
     // remembered path.
@@ -50,6 +51,21 @@ void FileDialogEX::SetInitialPath(const wxString& path)
     const wxFileName name(path);
     settings.SetDirectory(name.GetPath(wxPATH_GET_VOLUME));
     settings.SetFilename(name.GetFullName());
+}
+
+std::optional<wxString> FileDialogEX::Ask(const FileDialogRequest& request)
+{
+    // The purpose first: it decides whether the initial path applies.
+    SetPurpose(request.purpose);
+    SetMessage(request.message);
+    SetWildcard(request.wildcard);
+    // The style before the path: GTK places the initial file name
+    // differently in open and save dialogs.
+    settings.SetWindowStyle(request.style);
+    SetInitialPath(request.initialPath);
+    if (ShowModal() != wxID_OK)
+        return std::nullopt;
+    return chosenPath;
 }
 
 bool FileDialogEX::MayReplace(const wxString& path) const

@@ -5,7 +5,14 @@
 // filter, except that a saved image offers its folder but no name; the
 // wildcard and the style return to "*" and open after each use.
 
+#include "core/files/NoFile.h"
+
 #include <wx/filedlg.h>
+
+#include <optional>
+
+// The filter every image open and save offers.
+inline constexpr char kImageWildcard[] = "Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp";
 
 // What a showing is for. Other keeps the plain carry-over of folder and name
 // from one showing to the next.
@@ -47,6 +54,18 @@ struct FileDialogSettings
     int filterIndex = 0;
 };
 
+// One showing: what it is for, its title (translated), filters and open or
+// save kind, and where it starts when the purpose has no file of its own
+// from this run.
+struct FileDialogRequest
+{
+    FilePurpose purpose = FilePurpose::Other;
+    wxString message;
+    wxString wildcard;
+    long style = wxFD_OPEN;  // or wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+    wxString initialPath = kNoFile;
+};
+
 class FileDialogEX
 {
 public:
@@ -63,6 +82,9 @@ public:
     // Where a purpose without a last file of its own starts: the folder and
     // the file name. "None" changes nothing.
     void SetInitialPath(const wxString& path);
+    // Sets up and shows one showing; the chosen path, or nothing when it was
+    // cancelled or the dialog is already showing.
+    std::optional<wxString> Ask(const FileDialogRequest& request);
     // The button id, or 0 at once when the dialog is already showing.
     int ShowModal();
     // The path chosen at the last confirmed showing; in a save dialog the

@@ -1,5 +1,6 @@
 #include "gui/widgets/NumberedPathRow.h"
 
+#include "core/files/NoFile.h"
 #include "core/settings/ConfItem.h"
 #include "gui/widgets/FileDialogEX.h"
 #include "gui/widgets/WidgetCommon_cls.h"
@@ -51,18 +52,14 @@ void NumberedPathRow::Browse()
 {
     if (theFileDialog == nullptr)
         return;
-    theFileDialog->SetPurpose(options.purpose);
-    theFileDialog->SetMessage(options.dialogMessage);
-    theFileDialog->SetWildcard(options.wildcard);
-    // The style first: GTK places the initial file name differently in open
-    // and save dialogs.
-    theFileDialog->settings.SetWindowStyle(options.dialogStyle);
-    const bool hasRemembered = remembered != nullptr && remembered->value != "None";
-    theFileDialog->SetInitialPath(hasRemembered ? remembered->value : FieldStart());
-    if (theFileDialog->ShowModal() != wxID_OK)
+    const bool hasRemembered = remembered != nullptr && !IsNoFile(remembered->value);
+    const std::optional<wxString> answer =
+        theFileDialog->Ask({options.purpose, options.dialogMessage, options.wildcard, options.dialogStyle,
+                            hasRemembered ? remembered->value : FieldStart()});
+    if (!answer)
         return;
 
-    const wxString chosen = theFileDialog->GetPath();
+    const wxString chosen = *answer;
     // Relative to the working directory, so a project folder can move; a
     // path that cannot be made relative (another drive) stays absolute.
     wxFileName relative(chosen);
@@ -79,14 +76,14 @@ wxString NumberedPathRow::FieldStart() const
 {
     wxFileName path(field->GetValue());
     if (path.GetFullPath().empty())
-        return "None";
+        return kNoFile;
     path.MakeAbsolute();
     if (path.FileExists())
         return path.GetFullPath();
     // A numbered pattern names no file; its folder is still the place.
     if (wxFileName::DirExists(path.GetPath()))
         return path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
-    return "None";
+    return kNoFile;
 }
 
 void NumberedPathRow::OnBrowse(wxCommandEvent&)
