@@ -3,6 +3,7 @@
 
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/files/DataFolders.h"
+#include "core/files/NoFile.h"
 #include "core/files/TextDecoding.h"
 #include "cli/RenderGuard.h"
 #include "cli/RenderOptions.h"
@@ -207,7 +208,7 @@ void WarnMissingInputs(RenderRun& run, const GenerationSettings& settings)
         if (run.inputs.BaseImageMissing(slot) && run.warned.insert(settings.baseImageNames[slot]).second)
             PrintError(wxString::Format("warning: base image %c \"", slot == 0 ? 'A' : 'B')
                        + settings.baseImageNames[slot] + "\" cannot be read; its samples are magenta");
-    if (run.inputs.TableMissing() && settings.tableName != "None" && run.warned.insert(settings.tableName).second)
+    if (run.inputs.TableMissing() && !IsNoFile(settings.tableName) && run.warned.insert(settings.tableName).second)
         PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
 }
 
