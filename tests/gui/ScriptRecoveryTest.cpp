@@ -62,11 +62,20 @@ TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
     Start();
     ASSERT_TRUE(WaitForImage());
     const wxString file = frame->recovery->File();
-    // Generated at once, well before typing has stopped for long enough.
-    frame->leftPanel->SetScriptText("return 7, 8, 9");
+    // Generated at once, well before typing has stopped for long enough; the
+    // script looks for the copy itself, while it runs.
+    const wxString script = "if not seen then\n"
+                            "  seen = assert(io.open([==[" + file + "]==]), 'no copy yet')\n"
+                            "  seen:close()\n"
+                            "end\n"
+                            "return 7, 8, 9";
+    frame->leftPanel->SetScriptText(script);
     frame->Generate(GenerationReason::Command);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_EQ(message.find("no copy yet"), wxString::npos) << message;
+    EXPECT_EQ(message.find("script:"), wxString::npos) << message;
     wxString path;
     wxString text;
     ASSERT_TRUE(ReadCopy(path, text));
-    EXPECT_EQ(text, "return 7, 8, 9");
+    EXPECT_EQ(text, script);
 }

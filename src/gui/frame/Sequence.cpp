@@ -226,6 +226,8 @@ void FrameMain_cls::OnSaveImage(wxCommandEvent&)
     theFileDialog->SetMessage(_("Save Image File"));
     theFileDialog->SetWildcard("Image file (*.png,*.jpg,*.bmp)|*.png;*.jpg;*.bmp");
     theFileDialog->settings.SetWindowStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // False only when the image is gone or an earlier save's failure has just
+    // been put in the message box; the image stays to be saved again.
     if (theFileDialog->ShowModal() == wxID_OK)
-        SaveImage(theFileDialog->GetPath());
+        (void)SaveImage(theFileDialog->GetPath());
 }
