@@ -7,6 +7,7 @@
 #include "gui/panels/LeftPanel_cls.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -78,4 +79,20 @@ TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
     wxString text;
     ASSERT_TRUE(ReadCopy(path, text));
     EXPECT_EQ(text, script);
+}
+
+TEST_F(ScriptRecoveryTest, ARunWhoseCopyCannotBeWrittenSaysSo)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxString file = frame->recovery->File();
+    // A folder where the copy goes: it cannot be written.
+    ASSERT_TRUE(wxFileName::Mkdir(file, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->Generate(GenerationReason::Command);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(message.find(NotKeptNote(file)), wxString::npos) << message;
+    // Nothing else went wrong.
+    EXPECT_EQ(message.find("script:"), wxString::npos) << message;
+    wxRmdir(file);
 }
