@@ -90,8 +90,11 @@ TEST_F(ScriptRecoveryTest, ARunWhoseCopyCannotBeWrittenSaysSo)
     ASSERT_TRUE(wxFileName::Mkdir(file, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     frame->leftPanel->SetScriptText("return 1, 2, 3");
     frame->Generate(GenerationReason::Command);
+    // Pumped: a generation the window put off runs when it is idle.
+    const wxString note = NotKeptNote(file);
+    PumpUntil([&] { return frame->leftPanel->messageBox->GetValue().Contains(note); }, 5000);
     const wxString message = frame->leftPanel->messageBox->GetValue();
-    EXPECT_NE(message.find(NotKeptNote(file)), wxString::npos) << message;
+    EXPECT_NE(message.find(note), wxString::npos) << message;
     // Nothing else went wrong.
     EXPECT_EQ(message.find("script:"), wxString::npos) << message;
     wxRmdir(file);
