@@ -37,18 +37,20 @@ TEST(ScriptDiagnostics, CompileErrorsNameTheBodyLine)
     };
     for (const CompileCase& c : cases)
     {
-        ScriptProblem problem;
-        EXPECT_FALSE(CheckScriptCompiles(c.body, problem)) << c.body;
-        EXPECT_EQ(problem.line, c.line) << c.body << "\n" << problem.text;
-        EXPECT_TRUE(problem.text.StartsWith(c.textStart)) << c.body << "\n" << problem.text;
-        EXPECT_EQ(FormatScriptProblem(problem), wxString::Format("Line %d: %s", c.line, problem.text));
-
-        // The engine says the same, once, and runs nothing of it.
+        // Reported once, and nothing of it runs.
         RenderResult result = RenderScript(MakeRequest(c.body, 4, 8));
         ASSERT_EQ(result.errors.size(), 1u) << c.body << "\n" << result.messageText;
-        EXPECT_EQ(result.errors[0].kind, ScriptErrorKind::Compile);
-        EXPECT_EQ(result.messageText, wxString::Format("script:%d: %s\n", c.line, problem.text)) << c.body;
+        const ScriptError& error = result.errors[0];
+        EXPECT_EQ(error.kind, ScriptErrorKind::Compile);
+        EXPECT_EQ(error.line, c.line) << c.body << "\n" << error.text;
+        EXPECT_TRUE(error.text.StartsWith(c.textStart)) << c.body << "\n" << error.text;
+        EXPECT_EQ(result.messageText, wxString::Format("script:%d: %s\n", c.line, error.text)) << c.body;
         EXPECT_TRUE(result.scriptError);
+
+        ScriptProblem problem;
+        problem.line = error.line;
+        problem.text = error.text;
+        EXPECT_EQ(FormatScriptProblem(problem), wxString::Format("Line %d: %s", c.line, error.text));
     }
 }
 
@@ -56,8 +58,9 @@ TEST(ScriptDiagnostics, ScriptsThatCompileAreNotReported)
 {
     for (const char* body : {"return nx*255, ny*255, 0", "", "-- SERIAL\nreturn r, g, b", "error('later')"})
     {
-        ScriptProblem problem;
-        EXPECT_TRUE(CheckScriptCompiles(body, problem)) << body << ": " << problem.text;
+        const RenderResult result = RenderScript(MakeRequest(body, 4, 8));
+        for (const ScriptError& error : result.errors)
+            EXPECT_NE(error.kind, ScriptErrorKind::Compile) << body << ": " << error.text;
     }
 }
 

@@ -60,6 +60,31 @@ TEST(WorkerThread, ACreatorThatFailsStartsNothing)
     Job job(release);
     EXPECT_EQ(StartWorker(job, [] { return false; }), WorkerStart::NotCreated);
     EXPECT_FALSE(job.IsDone());
-    Job* none = nullptr;
-    JoinFinished(none);  // a null worker is left alone
+}
+
+namespace
+{
+// Counts the joins and deletes JoinFinished makes.
+struct CountedWorker
+{
+    static inline int waits = 0;
+    static inline int deletes = 0;
+    void Wait() { ++waits; }
+    ~CountedWorker() { ++deletes; }
+};
+}  // namespace
+
+TEST(WorkerThread, JoinFinishedLeavesANullWorkerAlone)
+{
+    CountedWorker::waits = CountedWorker::deletes = 0;
+    CountedWorker* none = nullptr;
+    JoinFinished(none);
+    EXPECT_EQ(CountedWorker::waits, 0);
+    EXPECT_EQ(none, nullptr);
+
+    auto* one = new CountedWorker;
+    JoinFinished(one);
+    EXPECT_EQ(CountedWorker::waits, 1);
+    EXPECT_EQ(CountedWorker::deletes, 1);
+    EXPECT_EQ(one, nullptr);
 }

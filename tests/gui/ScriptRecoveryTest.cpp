@@ -7,6 +7,7 @@
 #include "gui/panels/LeftPanel_cls.h"
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -62,11 +63,39 @@ TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
     Start();
     ASSERT_TRUE(WaitForImage());
     const wxString file = frame->recovery->File();
-    // Generated at once, well before typing has stopped for long enough.
-    frame->leftPanel->SetScriptText("return 7, 8, 9");
+    // Generated at once, well before typing has stopped for long enough; the
+    // script looks for the copy itself, while it runs.
+    const wxString script = "if not seen then\n"
+                            "  seen = assert(io.open([==[" + file + "]==]), 'no copy yet')\n"
+                            "  seen:close()\n"
+                            "end\n"
+                            "return 7, 8, 9";
+    frame->leftPanel->SetScriptText(script);
     frame->Generate(GenerationReason::Command);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_EQ(message.find("no copy yet"), wxString::npos) << message;
+    EXPECT_EQ(message.find("script:"), wxString::npos) << message;
     wxString path;
     wxString text;
     ASSERT_TRUE(ReadCopy(path, text));
-    EXPECT_EQ(text, "return 7, 8, 9");
+    EXPECT_EQ(text, script);
+}
+
+TEST_F(ScriptRecoveryTest, ARunWhoseCopyCannotBeWrittenSaysSo)
+{
+    Start();
+    ASSERT_TRUE(WaitForImage());
+    const wxString file = frame->recovery->File();
+    // A folder where the copy goes: it cannot be written.
+    ASSERT_TRUE(wxFileName::Mkdir(file, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->Generate(GenerationReason::Command);
+    // Pumped: a generation the window put off runs when it is idle.
+    const wxString note = NotKeptNote(file);
+    PumpUntil([&] { return frame->leftPanel->messageBox->GetValue().Contains(note); }, 5000);
+    const wxString message = frame->leftPanel->messageBox->GetValue();
+    EXPECT_NE(message.find(note), wxString::npos) << message;
+    // Nothing else went wrong.
+    EXPECT_EQ(message.find("script:"), wxString::npos) << message;
+    wxRmdir(file);
 }

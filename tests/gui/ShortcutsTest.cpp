@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -87,25 +91,37 @@ TEST_F(MainFrameFixture, EveryMenuAcceleratorIsTakenBeforeTheFocusedControl)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    // Each key the window's menus list; a modal command is not run here.
-    const struct
-    {
-        int keyCode;
-        int modifiers;
-        int id;
-    } cases[] = {
-        {'N', wxMOD_CONTROL, ID_MENU_NEW_SCRIPT},      {'O', wxMOD_CONTROL, ID_MENU_OPEN_SCRIPT},
-        {'S', wxMOD_CONTROL, ID_MENU_SAVE_SCRIPT},     {'S', wxMOD_CONTROL | wxMOD_ALT, ID_MENU_SAVE_SCRIPT_AS},
-        {'Q', wxMOD_CONTROL, wxID_EXIT},               {'F', wxMOD_CONTROL, ID_SEARCH},
-        {'Z', wxMOD_CONTROL, wxID_UNDO},               {'Y', wxMOD_CONTROL, wxID_REDO},
-        {WXK_F5, wxMOD_NONE, ID_MENU_GENERATE},        {WXK_F1, wxMOD_NONE, wxID_ABOUT},
+    // Each key the window's menus list, found for its own item (enabled for
+    // the look, as a command may be disabled just now); a modal command is
+    // not run here.
+    wxMenuBar* bar = frame->GetMenuBar();
+    std::vector<wxMenuItem*> items;
+    std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (item->IsSubMenu())
+                collect(item->GetSubMenu());
+            else
+                items.push_back(item);
     };
-    for (const auto& c : cases)
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        collect(bar->GetMenu(i));
+    bool sawF5 = false;
+    for (wxMenuItem* item : items)
     {
-        wxMenuItem* item = FindMenuShortcut(frame->GetMenuBar(), Key(wxEVT_CHAR_HOOK, c.keyCode, c.modifiers));
-        ASSERT_NE(item, nullptr) << c.id;
-        EXPECT_EQ(item->GetId(), c.id);
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!accel || !accel->IsOk())
+            continue;
+        const int flags = accel->GetFlags();
+        const int modifiers = ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) | ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0) |
+                              ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0);
+        const bool enabled = item->IsEnabled();
+        item->Enable(true);
+        const wxMenuItem* found = FindMenuShortcut(bar, Key(wxEVT_CHAR_HOOK, accel->GetKeyCode(), modifiers));
+        item->Enable(enabled);
+        EXPECT_EQ(found, item) << item->GetItemLabel() << " " << accel->ToString();
+        sawF5 = sawF5 || item->GetId() == ID_MENU_GENERATE;
     }
+    EXPECT_TRUE(sawF5);  // the menus were read at all
 
     // F5 through the frame's key hook: consumed there, and it generates.
     int generated = 0;

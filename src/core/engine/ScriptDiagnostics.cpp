@@ -206,25 +206,6 @@ wxString ScriptNameForMessages(const wxString& path)
     return path.empty() ? wxString() : wxFileName(path).GetFullName();
 }
 
-bool CheckScriptCompiles(const wxString& body, ScriptProblem& problem)
-{
-    const bool wholeImage = IsWholeImageScript(body);
-    const std::string bytes = ToScriptBytes(wholeImage ? WrapSerialScript(body) : WrapPixelScript(body));
-    // Only the compiler runs: no libraries, no hook, a modest memory cap.
-    LuaState lua(size_t(256) << 20, nullptr);
-    if (!lua)
-    {
-        problem = ScriptProblem();
-        problem.text = "not enough memory to start the script interpreter";
-        return false;
-    }
-    // The chunk name is the text itself, as in the engine, so messages read alike.
-    if (luaL_loadbuffer(lua.get(), bytes.data(), bytes.size(), bytes.c_str()) == LUA_OK)
-        return true;
-    problem = LocateScriptError(MessageFromBytes(LuaErrorMessage(lua.get())), wholeImage, body, true);
-    return false;
-}
-
 wxString FormatScriptProblem(const ScriptProblem& problem)
 {
     if (problem.line <= 0)

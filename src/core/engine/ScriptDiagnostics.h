@@ -61,9 +61,5 @@ void SetResultErrors(const RenderRequest& request, std::vector<ScriptError> erro
 // for a script without a file.
 wxString ScriptNameForMessages(const wxString& path);
 
-// Compiles the wrapped body as the engine would, without running it. True
-// when it compiles; otherwise problem holds the compiler's message.
-bool CheckScriptCompiles(const wxString& body, ScriptProblem& problem);
-
 // "Line 4: unexpected symbol near 'x'", or the text alone without a line.
 wxString FormatScriptProblem(const ScriptProblem& problem);

@@ -13,8 +13,6 @@ class ScriptDocument
 public:
     // The file, empty for a script that was never saved.
     const wxString& Path() const { return path; }
-    // The text as last opened or saved.
-    const wxString& SavedText() const { return savedText; }
     bool IsModified(const wxString& editorText) const { return editorText != savedText; }
     // Whether the editor's text differs from the saved text, as followed
     // through NoteChanged since the text was last opened or saved.

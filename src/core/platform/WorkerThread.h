@@ -1,6 +1,6 @@
 #pragma once
-// Start a thread, poll its flag, join: the one way the program runs work in
-// the background (the render bands, the image saver).
+// Start a thread, poll its flag, join: how the render bands, the whole-image
+// script, the image saver and playback's frame renderer run in the background.
 //
 // A worker is a joinable thread whose last touch of shared state is to set
 // its done flag (release). The owner polls the flag (acquire) while it does

@@ -44,7 +44,6 @@ public:
     // (as the end read at the last frame, or at Start).
     int64_t FramesWritten() const { return written; }
     int64_t FramesPlanned() const { return planned; }
-    int32_t FirstIndex() const { return firstIndex; }
     // The last frame handed to the saver could not be written after all.
     void FrameNotWritten()
     {

@@ -48,8 +48,3 @@ void AppContext::LoadSettings(const wxString& path)
 {
     LoadSettingsFile(path, mainFrame->remembered.section);
 }
-
-bool AppContext::SaveSettings()
-{
-    return SaveSettingsFile(SettingsPath(), mainFrame->remembered.section);
-}

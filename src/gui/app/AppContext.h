@@ -14,9 +14,6 @@ public:
     explicit AppContext(const wxString& settingsFolder = wxString());
 
     void LoadSettings(const wxString& path);
-    // Writes the settings file; false when it could not be written (the old
-    // file is then left as it was).
-    bool SaveSettings();
     wxString SettingsPath() const;
 
     FrameMain_cls* mainFrame = nullptr;

@@ -68,8 +68,7 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
     generating = true;
     generatedScript = leftPanel->GetScriptText();
     const bool wholeImage = IsWholeImageScript(generatedScript);
-    if (recovery)
-        recovery->KeepNow();
+    const bool notKept = recovery && !recovery->KeepNow();
     cancelGeneration.store(false);
     cancelSeen = false;
     wxStopWatch clock;
@@ -148,6 +147,8 @@ bool FrameMain_cls::ExportAnimation(const wxString& path)
         writer->Abort();
         leftPanel->SetMessageText(stopped);
     }
+    if (notKept)
+        AppendMessage(NotKeptNote(recovery->File()));
     generating = false;
     if (closeAfterGeneration)
     {

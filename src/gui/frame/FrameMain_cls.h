@@ -68,7 +68,7 @@ public:
     bool SaveScriptTo(const wxString& path);
     // Starts the background save of the current image; false when there is
     // none or the previous save failed (which is then reported).
-    bool SaveImage(const wxString& path);
+    [[nodiscard]] bool SaveImage(const wxString& path);
     // The script text used before the editor exists: Samples/Default.txt, or
     // the built-in gradient when that cannot be read.
     static wxString InitialScriptText();

@@ -88,14 +88,15 @@ void FrameMain_cls::Generate(GenerationReason reason)
     };
 
     // On disk before the script runs: it may end or freeze the program.
-    if (recovery)
-        recovery->KeepNow();
+    const bool notKept = recovery && !recovery->KeepNow();
     cancelGeneration.store(false);
     cancelSeen = false;
     RenderResult result = generationInputs.Generate(settings);
     const long elapsed = wait.ElapsedMs();
     const bool shown = ShowResult(result);
     ReportGeneration(result, elapsed, timedOut);
+    if (notKept)
+        AppendMessage(NotKeptNote(recovery->File()));
     ShowInputsStatus(settings.request.nt);
     if (shown)
         AdvanceSequence(seqIndex);

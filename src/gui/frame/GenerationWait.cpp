@@ -41,7 +41,7 @@ void GenerationWait::Poll()
     if (show && (lastShown == 0 || now - lastShown >= kShowEveryMs))
     {
         lastShown = now;
-        show(prefix + GenerationProgressText(rowsDone.load(std::memory_order_relaxed), height, now));
+        show(GenerationProgressText(rowsDone.load(std::memory_order_relaxed), height, now));
     }
     if (now - lastRepaint >= kRepaintEveryMs)
     {

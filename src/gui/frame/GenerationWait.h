@@ -27,15 +27,11 @@ public:
     std::atomic<int32_t> rowsDone{0};
     // The image's height; 0 for a whole-image script (time only).
     int32_t height = 0;
-    // Put before the rows, e.g. the frame of a running sequence.
-    wxString prefix;
     // Shows the progress line.
     std::function<void(const wxString&)> show;
 
     void Poll();
     long ElapsedMs() const { return watch.Time(); }
-    // Whether the progress line was put up (then it needs replacing).
-    bool Showed() const { return busy; }
 
     // Below this a generation shows nothing: a flicker would only distract.
     static constexpr long kShowAfterMs = 300;

@@ -163,8 +163,8 @@ bool FrameMain_cls::SaveScriptTo(const wxString& path)
         return false;
     }
     UpdateTitle();
-    // Saved: the copy goes.
+    // Saved: the copy goes, and removing it writes nothing that could fail.
     if (recovery)
-        recovery->KeepNow();
+        (void)recovery->KeepNow();
     return true;
 }

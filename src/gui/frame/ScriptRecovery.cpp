@@ -2,6 +2,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -47,7 +48,8 @@ bool ScriptRecovery::KeepNow()
 
 void ScriptRecovery::OnTimer(wxTimerEvent&)
 {
-    KeepNow();
+    // Tried again at the next pause, and before every run, which reports it.
+    (void)KeepNow();
 }
 
 void ScriptRecovery::Remove()
@@ -57,6 +59,13 @@ void ScriptRecovery::Remove()
         wxRemoveFile(file);
     written = false;
     writtenText.clear();
+}
+
+wxString NotKeptNote(const wxString& file)
+{
+    return wxString::Format(_("The unsaved script could not be kept in \"%s\": had the run ended Tintlathe, its "
+                              "changes would have been lost. Save the script."),
+                            file);
 }
 
 wxString UserDataFolder()

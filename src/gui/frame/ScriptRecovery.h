@@ -34,7 +34,7 @@ public:
     // Writes the copy now when the text is unsaved (unless the copy already
     // holds it), else removes it. False when a copy was due and could not be
     // written.
-    bool KeepNow();
+    [[nodiscard]] bool KeepNow();
     // This process's copy.
     const wxString& File() const { return file; }
     const wxString& Folder() const { return folder; }
@@ -57,6 +57,9 @@ private:
     wxString writtenPath;
     wxString writtenText;
 };
+
+// Said after a run for which the copy could not be written.
+wxString NotKeptNote(const wxString& file);
 
 // The user's data folder for Tintlathe: $XDG_DATA_HOME/tintlathe (by default
 // ~/.local/share/tintlathe) on Linux, the standard user data folder elsewhere.

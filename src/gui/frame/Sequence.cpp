@@ -222,7 +222,9 @@ void FrameMain_cls::OnSaveImage(wxCommandEvent&)
     leftPanel->CommitTypedSizes();
     if (!currentImage || !currentImage->IsOk())
         return;
+    // False only when the image is gone or an earlier save's failure has just
+    // been put in the message box; the image stays to be saved again.
     if (const std::optional<wxString> path = theFileDialog->Ask(
             {FilePurpose::SaveImage, _("Save Image File"), kImageWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT}))
-        SaveImage(*path);
+        (void)SaveImage(*path);
 }
