@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
+#include <thread>
 
 #ifdef __linux__
 
@@ -106,6 +108,37 @@ TEST_F(OpenBeneathTest, LinksAreFollowedOnlyWhileTheyStayBeneath)
     for (BeneathMethod method : kMethods)
         for (const auto& entry : cases)
             EXPECT_EQ(Outcome(OpenBeneath(entry.path, method)), entry.outcome) << entry.path << ", " << NameOf(method);
+}
+
+TEST_F(OpenBeneathTest, RenamesElsewhereDoNotTurnAnswersIntoErrors)
+{
+    // The kernel's beneath lookup gives up on a ".." step when any rename in
+    // the system races with it; other programs rename files all the time.
+    WorkingFolder here(folder.path);
+    Link("sub/up", "../data.txt");
+    std::atomic<bool> stop{false};
+    std::thread renamer([&] {
+        const fs::path a = away.path / "a";
+        const fs::path b = away.path / "b";
+        WriteBytes(a, "x");
+        while (!stop.load())
+        {
+            std::error_code ignored;
+            fs::rename(a, b, ignored);
+            fs::rename(b, a, ignored);
+        }
+    });
+    int wrong = 0;
+    std::string first;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const std::string got = Outcome(OpenBeneath("sub/up", BeneathMethod::Best));
+        if (got != "inside" && wrong++ == 0)
+            first = got;
+    }
+    stop.store(true);
+    renamer.join();
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST_F(OpenBeneathTest, ASwappedLinkNeverLeadsOut)

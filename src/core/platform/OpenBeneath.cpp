@@ -103,10 +103,20 @@ bool OpenByKernel(const std::string& relative, BeneathFile& result)
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    Fd fd(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, relative.c_str(), &how, sizeof(how))));
-    if (fd.get() < 0)
+    // The kernel answers EAGAIN when a rename or mount anywhere in the system
+    // raced with a ".." step: the lookup is simply tried again, and after
+    // many such answers in a row this one open goes by the walk.
+    for (int attempt = 0; attempt < 64; ++attempt)
     {
+        Fd fd(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, relative.c_str(), &how, sizeof(how))));
+        if (fd.get() >= 0)
+        {
+            result = Opened(fd);
+            return true;
+        }
         const int error = errno;
+        if (error == EAGAIN || error == EINTR)
+            continue;
         if (error == ENOSYS || error == EPERM)
         {
             kernelResolves.store(0, std::memory_order_relaxed);
@@ -115,8 +125,7 @@ bool OpenByKernel(const std::string& relative, BeneathFile& result)
         result = error == EXDEV ? Outside() : Failed(error);
         return true;
     }
-    result = Opened(fd);
-    return true;
+    return false;
 }
 
 // What RESOLVE_BENEATH does, by hand: every step is relative to a
