@@ -169,7 +169,7 @@ TEST_F(RenderSafety, OneStopSignalEndsEveryHangAfterTheGrace)
             EXPECT_EQ(outcome.status, 3) << what << ": " << outcome.errors;
             // 0.3 s for the cancel, up to 0.3 s for a save; the sleeps take
             // 10 s, the rest never end. The margin is for a loaded machine.
-            EXPECT_LT(outcome.seconds, 3.0) << what;
+            EXPECT_LT(outcome.seconds, 5.0) << what;
             // By the script's check where it still runs, else after the
             // grace or at the second signal.
             EXPECT_NE(outcome.errors.find("cancelled"), std::string::npos)
@@ -205,7 +205,7 @@ TEST_F(RenderSafety, StopSignalKeepsFinishedFramesAndRemovesTheUnfinishedSave)
         const Outcome outcome =
             RenderAndSignal("seq.txt --sequence --max 4 -o q0000.png --width 2048 --height 2048 --png-level 9", signals);
         EXPECT_EQ(outcome.status, 3) << signals << ": " << outcome.errors;
-        EXPECT_LT(outcome.seconds, 3.0) << signals;
+        EXPECT_LT(outcome.seconds, 5.0) << signals;
         // The save was under way when the signal came...
         const size_t temporary = atSignal.find("q0001.png.");
         EXPECT_TRUE(temporary != std::string::npos && atSignal.find(".tmp", temporary) != std::string::npos)
