@@ -8,6 +8,8 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include "ShellOutcome.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,12 +22,6 @@
 
 namespace
 {
-
-struct Outcome
-{
-    int status = -1;
-    std::string errors;
-};
 
 class RenderCli : public testing::Test
 {
@@ -40,17 +36,7 @@ protected:
     // Runs a shell line in the scratch folder, standard error captured.
     Outcome Shell(const std::string& line)
     {
-        const std::string errorsPath = folder.File("stderr.txt").ToStdString();
-        const std::string command = "cd '" + folder.Path().ToStdString() + "' && { " + line + " ; } 2>'" + errorsPath + "'";
-        Outcome outcome;
-        const int raw = std::system(command.c_str());
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream errors(errorsPath);
-        std::stringstream text;
-        text << errors.rdbuf();
-        outcome.errors = text.str();
-        wxRemoveFile(folder.File("stderr.txt"));
-        return outcome;
+        return RunShell(folder.Path().ToStdString(), line, folder.File("stderr.txt").ToStdString());
     }
 
     // Runs the renderer; arguments are shell text.

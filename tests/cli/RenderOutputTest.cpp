@@ -3,6 +3,8 @@
 
 #include "../TempDir.h"
 
+#include "ShellOutcome.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,12 +24,6 @@ namespace fs = std::filesystem;
 
 const char kPng[] = "\x89PNG\r\n\x1a\n";
 
-struct Outcome
-{
-    int status = -1;
-    std::string errors;
-};
-
 class RenderOutput : public testing::Test
 {
 protected:
@@ -36,15 +32,7 @@ protected:
     // Runs a shell line in the scratch folder, standard error captured.
     Outcome Shell(const std::string& line)
     {
-        const fs::path errorsPath = folder.path / "stderr.txt";
-        const std::string command =
-            "cd '" + folder.path.string() + "' && { " + line + " ; } 2>'" + errorsPath.string() + "'";
-        Outcome outcome;
-        const int raw = std::system(command.c_str());
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.errors = ReadBytes(errorsPath);
-        fs::remove(errorsPath);
-        return outcome;
+        return RunShell(folder.path.string(), line, (folder.path / "stderr.txt").string());
     }
 
     static std::string Render(const std::string& arguments)

@@ -5,6 +5,8 @@
 
 #include <wx/dir.h>
 
+#include "ShellOutcome.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -20,13 +22,6 @@
 namespace
 {
 
-struct Outcome
-{
-    int status = -1;
-    std::string errors;
-    double seconds = 0;
-};
-
 class RenderSafety : public testing::Test
 {
 protected:
@@ -37,22 +32,11 @@ protected:
         std::ofstream(folder.File(name).ToStdString(), std::ios::binary) << text;
     }
 
-    // Runs a shell line with standard error captured (by the parent shell,
-    // so that a process the script started cannot hold it open), timed.
+    // Runs a shell line, timed; standard error is kept beside the folder, so
+    // it is never among the files a render left.
     Outcome Shell(const std::string& line)
     {
-        const std::string errorsPath = folder.Path().ToStdString() + ".stderr";
-        const std::string command = "{ " + line + " ; } 2>'" + errorsPath + "'";
-        const auto start = std::chrono::steady_clock::now();
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::stringstream text;
-        text << std::ifstream(errorsPath).rdbuf();
-        outcome.errors = text.str();
-        std::remove(errorsPath.c_str());
-        return outcome;
+        return RunShell(folder.Path().ToStdString(), line, folder.Path().ToStdString() + ".stderr");
     }
 
     // Runs `before` tintlathe-render `arguments` `after` in the scratch folder.
