@@ -9,7 +9,7 @@
 #include "core/engine/ScriptEngine.h"
 #include "core/sequence/SequenceRange.h"
 #include "gui/Ids.h"
-#include "gui/frame/AnimationExport.h"
+#include "gui/run/AnimationExporter.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
@@ -33,7 +33,7 @@ protected:
     }
 
     bool FolderEmpty() const { return std::filesystem::is_empty(output.path); }
-    wxString Message() const { return frame->leftPanel->messageBox->GetValue(); }
+    wxString Message() const { return frame->Left()->messageBox->GetValue(); }
 
     TempDir output;
 };
@@ -48,15 +48,15 @@ TEST_F(AnimationExport, TheMenuItemIsInTheFileMenu)
     wxMenuItem* item = file->FindItem(ID_MENU_EXPORT_ANIMATION);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetItemLabelText(), "Export Animation…");
-    EXPECT_EQ(AnimationFramesPerSecond(*frame), 24);
+    EXPECT_EQ(frame->Exporter().FramesPerSecond(), 24);
 }
 
 TEST_F(AnimationExport, WritesTheRangeAsTheEngineRendersIt)
 {
     const wxString script = "return math.floor(x / 8) * 60, seqIndex * 40, math.floor(nt * 200)";
-    frame->leftPanel->SetScriptText(script);
-    frame->topPanel->minText->SetValue("2");
-    frame->topPanel->maxText->SetValue("6");
+    frame->Left()->SetScriptText(script);
+    frame->Top()->minText->SetValue("2");
+    frame->Top()->maxText->SetValue("6");
     const wxString path = output.File("clip.GIF");
     ASSERT_TRUE(frame->ExportAnimation(path)) << Message();
     EXPECT_NE(Message().Find("Animation written: 4 frames at 24 fps"), wxNOT_FOUND) << Message();
@@ -92,13 +92,13 @@ TEST_F(AnimationExport, EveryFrameOfAGradientComesBackClose)
         {"return 255 * nx, 255 * ny, 255 * (1 - nx) * nt + 128 * (1 - nt)", 10},
         {"local u = ((x + 4 * seqIndex) % 64) / 63\nreturn 255 * u, 255 * ny, 255 * (1 - u) * 0.5 + 64 * ny", 0},
     };
-    frame->leftPanel->widthSpin->SetValue(64);
-    frame->leftPanel->heightSpin->SetValue(48);
-    frame->topPanel->minText->SetValue("0");
-    frame->topPanel->maxText->SetValue("10");
+    frame->Left()->widthSpin->SetValue(64);
+    frame->Left()->heightSpin->SetValue(48);
+    frame->Top()->minText->SetValue("0");
+    frame->Top()->maxText->SetValue("10");
     for (const auto& c : cases)
     {
-        frame->leftPanel->SetScriptText(c.script);
+        frame->Left()->SetScriptText(c.script);
         const wxString path = output.File("gradient.gif");
         ASSERT_TRUE(frame->ExportAnimation(path)) << Message();
         EXPECT_EQ(ReadGifLayout(ReadBytes(path.ToStdString())).localTables, c.ownTables) << c.script;
@@ -122,9 +122,9 @@ TEST_F(AnimationExport, EveryFrameOfAGradientComesBackClose)
 
 TEST_F(AnimationExport, EscapeCancelsAndLeavesNoFile)
 {
-    frame->leftPanel->SetScriptText("if seqIndex == 1 then while true do end end\nreturn x, y, 0");
-    frame->topPanel->minText->SetValue("0");
-    frame->topPanel->maxText->SetValue("3");
+    frame->Left()->SetScriptText("if seqIndex == 1 then while true do end end\nreturn x, y, 0");
+    frame->Top()->minText->SetValue("0");
+    frame->Top()->maxText->SetValue("3");
     for (const char* name : {"esc.gif", "esc.mp4"})
     {
         ASSERT_EQ(std::system("(sleep 1.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
@@ -137,8 +137,8 @@ TEST_F(AnimationExport, EscapeCancelsAndLeavesNoFile)
 
 TEST_F(AnimationExport, AScriptErrorStopsItAndIsShownAsAGenerationShowsIt)
 {
-    frame->leftPanel->SetScriptText("if seqIndex == 1 then error('no frame one') end\nreturn 1, 2, 3");
-    frame->topPanel->maxText->SetValue("3");
+    frame->Left()->SetScriptText("if seqIndex == 1 then error('no frame one') end\nreturn 1, 2, 3");
+    frame->Top()->maxText->SetValue("3");
     EXPECT_FALSE(frame->ExportAnimation(output.File("err.gif")));
     EXPECT_NE(Message().Find("no frame one"), wxNOT_FOUND) << Message();
     EXPECT_TRUE(Message().EndsWith("The export stopped at index 1; nothing was written.")) << Message();
@@ -147,8 +147,8 @@ TEST_F(AnimationExport, AScriptErrorStopsItAndIsShownAsAGenerationShowsIt)
 
 TEST_F(AnimationExport, UnknownKindsAndMissingFoldersAreSaid)
 {
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
-    frame->topPanel->maxText->SetValue("2");
+    frame->Left()->SetScriptText("return 1, 2, 3");
+    frame->Top()->maxText->SetValue("2");
     EXPECT_FALSE(frame->ExportAnimation(output.File("clip.avi")));
     EXPECT_NE(Message().Find(".gif, .mp4 or .webm"), wxNOT_FOUND) << Message();
     EXPECT_FALSE(frame->ExportAnimation(output.File("gone/clip.gif")));

@@ -611,7 +611,7 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     EXPECT_TRUE(edit->FindItemByPosition(4)->IsSeparator());
     EXPECT_EQ(edit->FindItemByPosition(6)->GetId(), ID_MENU_AUTO_REFRESH);
 
-    LeftPanel_cls* panel = frame->leftPanel;
+    LeftPanel_cls* panel = frame->Left();
     panel->SetScriptText("local a = 1\n");
     Pump(50);
     // The menu's Undo and Redo act on the control that has the focus.
@@ -649,7 +649,7 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
 TEST_F(MainFrameFixture, CaretPositionFollowsKeysAndClicks)
 {
     Start();
-    LeftPanel_cls* panel = frame->leftPanel;
+    LeftPanel_cls* panel = frame->Left();
     panel->SetScriptText("ab\n\tcd\nlast line");
     Pump(50);
     // The field for where the caret is now, worked out from the text.

@@ -74,8 +74,8 @@ protected:
     void SetUp() override
     {
         Start();
-        baseImages = new PanelBaseImage_cls(frame, &frame->remembered.baseImage);
-        table = new PanelTable_cls(frame, &frame->remembered.table);
+        baseImages = new PanelBaseImage_cls(frame, &frame->Remembered().baseImage);
+        table = new PanelTable_cls(frame, &frame->Remembered().table);
         folder = new ScratchWorkingFolder;
     }
     void TearDown() override
@@ -103,7 +103,7 @@ protected:
     }
     wxString& Setting(wxWindowID id) const
     {
-        return id == ID_TABLE_BROWSE ? frame->remembered.table.value : frame->remembered.baseImage.value;
+        return id == ID_TABLE_BROWSE ? frame->Remembered().table.value : frame->Remembered().baseImage.value;
     }
     wxWindow* PanelOf(wxWindowID id) const
     {
@@ -258,8 +258,8 @@ TEST_F(InputPanelsDialogFixture, ChosenFileShownRelativeAndRemembered)
         }
     }
     // Both base image slots share one remembered path, apart from the table's.
-    EXPECT_EQ(frame->remembered.baseImage.value, folder->Absolute("other/pic7.jpg"));
-    EXPECT_EQ(frame->remembered.table.value, folder->Absolute("work/a/b/c/plain.txt"));
+    EXPECT_EQ(frame->Remembered().baseImage.value, folder->Absolute("other/pic7.jpg"));
+    EXPECT_EQ(frame->Remembered().table.value, folder->Absolute("work/a/b/c/plain.txt"));
 }
 
 TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
@@ -337,13 +337,13 @@ TEST_F(InputPanelsDialogFixture, CancelledOrBusyDialogChangesNothing)
 TEST_F(InputPanelsDialogFixture, QueuedClickOpensTheDialog)
 {
     const wxString chosen = folder->Existing("work/queued/q0000.png");
-    frame->remembered.baseImage.value = "None";
+    frame->Remembered().baseImage.value = "None";
     PostCommand(baseImages, wxEVT_BUTTON, ID_BASE_IMAGE_BROWSE_1);
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);  // nothing happens during the call
     bool answered = false;
-    wxTEST_DIALOG(answered = PumpUntil([this] { return frame->remembered.baseImage.value != "None"; }),
+    wxTEST_DIALOG(answered = PumpUntil([this] { return frame->Remembered().baseImage.value != "None"; }),
                   AnswerFileDialog(chosen, wxID_OK));
     EXPECT_TRUE(answered);
     EXPECT_EQ(baseImages->pathText[1]->GetValue(), Native("queued/q%04d.png"));
-    EXPECT_EQ(frame->remembered.baseImage.value, chosen);
+    EXPECT_EQ(frame->Remembered().baseImage.value, chosen);
 }

@@ -37,8 +37,8 @@ TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
     Start();
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
     EXPECT_TRUE(frame->IsShown());
-    ASSERT_EQ(frame->ribbonBar->GetPageCount(), 1u);
-    wxRibbonPage* page = frame->ribbonBar->GetPage(0);
+    ASSERT_EQ(frame->Ribbon()->GetPageCount(), 1u);
+    wxRibbonPage* page = frame->Ribbon()->GetPage(0);
     EXPECT_EQ(page->GetLabel(), "Home");
     std::vector<wxString> panelLabels;
     for (wxWindow* child : page->GetChildren())
@@ -51,9 +51,9 @@ TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
         wxRibbonToolBar* bar;
         std::vector<int> tools;
     } bars[] = {
-        {frame->sequenceToolBar, {ID_TOOL_TOP_PANEL, ID_TOOL_SEQUENCE}},
-        {frame->baseImageToolBar, {ID_TOOL_BASE_IMAGE_PANEL, ID_TOOL_OPEN_BASE_IMAGE_0, ID_TOOL_OPEN_BASE_IMAGE_1}},
-        {frame->tableToolBar, {ID_TOOL_TABLE_PANEL, ID_TOOL_OPEN_TABLE}},
+        {frame->SequenceTools(), {ID_TOOL_TOP_PANEL, ID_TOOL_SEQUENCE}},
+        {frame->BaseImageTools(), {ID_TOOL_BASE_IMAGE_PANEL, ID_TOOL_OPEN_BASE_IMAGE_0, ID_TOOL_OPEN_BASE_IMAGE_1}},
+        {frame->TableTools(), {ID_TOOL_TABLE_PANEL, ID_TOOL_OPEN_TABLE}},
     };
     for (const auto& b : bars)
     {
@@ -67,25 +67,25 @@ TEST_F(MainFrameFixture, WindowTreeAfterStartUp)
     EXPECT_NE(home->FindById(ID_TOOL_REFRESH), nullptr);
     EXPECT_TRUE(home->GetToolHelpString(ID_TOOL_NEW).empty());
 
-    EXPECT_EQ(frame->splitter->GetSashPosition(), 320);
-    EXPECT_EQ(frame->splitter->GetWindow1(), frame->leftPanel);
-    EXPECT_EQ(frame->splitter->GetWindow2(), frame->previewPanel);
+    EXPECT_EQ(frame->Splitter()->GetSashPosition(), 320);
+    EXPECT_EQ(frame->Splitter()->GetWindow1(), frame->Left());
+    EXPECT_EQ(frame->Splitter()->GetWindow2(), frame->Preview());
 
     // Widening the window keeps the left pane and widens the preview.
-    const int previewWidth = frame->previewPanel->GetSize().x;
+    const int previewWidth = frame->Preview()->GetSize().x;
     frame->SetSize(frame->GetSize().x + 100, frame->GetSize().y);
     frame->Layout();
     Pump(100);
-    EXPECT_EQ(frame->splitter->GetSashPosition(), 320);
-    EXPECT_EQ(frame->previewPanel->GetSize().x, previewWidth + 100);
+    EXPECT_EQ(frame->Splitter()->GetSashPosition(), 320);
+    EXPECT_EQ(frame->Preview()->GetSize().x, previewWidth + 100);
 }
 
 TEST_F(MainFrameFixture, FirstImageComesFromTheInitialScript)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    EXPECT_EQ(frame->previewPanel->bitmapView->image, frame->currentImage.get());
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
+    EXPECT_EQ(frame->Preview()->bitmapView->image, frame->CurrentImage());
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "");
 
     // The same bytes as the engine gives for Samples/Default.txt with the
     // default inputs (index 0 of 0..100).
@@ -93,8 +93,8 @@ TEST_F(MainFrameFixture, FirstImageComesFromTheInitialScript)
     request.scriptText = FrameMain_cls::InitialScriptText();
     EXPECT_TRUE(request.scriptText.StartsWith("-- predefined values"));
     RenderResult expected = RenderScript(request);
-    ASSERT_EQ(frame->currentImage->GetWidth(), 256);
-    EXPECT_EQ(0, memcmp(frame->currentImage->GetData(), expected.pixels.data.get(), 256 * 256 * 3));
+    ASSERT_EQ(frame->CurrentImage()->GetWidth(), 256);
+    EXPECT_EQ(0, memcmp(frame->CurrentImage()->GetData(), expected.pixels.data.get(), 256 * 256 * 3));
 }
 
 TEST_F(MainFrameFixture, WithoutTheDefaultScriptTheBuiltInGradientIsUsed)
@@ -106,10 +106,10 @@ TEST_F(MainFrameFixture, WithoutTheDefaultScriptTheBuiltInGradientIsUsed)
     const bool generated = WaitForImage();
     wxSetWorkingDirectory(home);
     ASSERT_TRUE(generated);
-    EXPECT_TRUE(frame->leftPanel->GetScriptText().StartsWith("-- predefined values\n-- (x,y) pixel coordinate"));
-    EXPECT_TRUE(frame->leftPanel->GetScriptText().EndsWith("local b=seqIndex\nreturn r, g, b"));
+    EXPECT_TRUE(frame->Left()->GetScriptText().StartsWith("-- predefined values\n-- (x,y) pixel coordinate"));
+    EXPECT_TRUE(frame->Left()->GetScriptText().EndsWith("local b=seqIndex\nreturn r, g, b"));
     // Red grows with x, green with y, blue is the index.
-    const wxImage& image = *frame->currentImage;
+    const wxImage& image = *frame->CurrentImage();
     EXPECT_EQ(image.GetRed(128, 10), 127);
     EXPECT_EQ(image.GetGreen(10, 255), 254);
     EXPECT_EQ(image.GetBlue(200, 200), 0);
@@ -142,29 +142,29 @@ TEST_F(MainFrameFixture, MenuItemsRunTheScriptCommands)
 
     TempDir folder;
     const wxString path = folder.File("menu.txt");
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->Left()->SetScriptText("return 1, 2, 3");
     wxTEST_DIALOG(menu(ID_MENU_SAVE_SCRIPT_AS), AnswerFileDialog(path));
     EXPECT_EQ(FileText(path), "return 1, 2, 3\r\n");
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - menu.txt");
 
-    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    frame->Left()->SetScriptText("return 4, 5, 6");
     menu(ID_MENU_SAVE_SCRIPT);  // the file is known: no dialog
     EXPECT_EQ(FileText(path), "return 4, 5, 6\r\n");
 
     menu(ID_MENU_NEW_SCRIPT);  // saved, so nothing is asked
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->Left()->GetScriptText(), "");
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 
     wxTEST_DIALOG(menu(ID_MENU_OPEN_SCRIPT), AnswerFileDialog(path));
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "return 4, 5, 6");
-    EXPECT_EQ(frame->document.Path(), path);
+    EXPECT_EQ(frame->Left()->GetScriptText(), "return 4, 5, 6");
+    EXPECT_EQ(frame->Document().Path(), path);
 }
 
 TEST_F(MainFrameFixture, QuitWritesTheSettingsFileByteForByte)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    frame->remembered.table.value = "/data/tables/t.txt";
+    frame->Remembered().table.value = "/data/tables/t.txt";
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     frame->ProcessWindowEvent(quit);
     Pump(100);
@@ -206,7 +206,7 @@ TEST_F(MainFrameFixture, QuitWhenTheSettingsCannotBeWrittenKeepsTheOldFileAndSay
     ASSERT_TRUE(wxMkdir(TemporaryNameForReplacing(path, 0)));
     Start();
     ASSERT_TRUE(WaitForImage());
-    frame->remembered.table.value = "/data/tables/t.txt";
+    frame->Remembered().table.value = "/data/tables/t.txt";
     wxString shown;
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(quit), ExpectMessage(&shown));
@@ -239,36 +239,36 @@ TEST_F(MainFrameFixture, SettingsFileIsReadAtStartUp)
                             "-EndConfItem\n"));
     }
     Start();
-    EXPECT_EQ(frame->remembered.script.value, "/s/a.txt");
-    EXPECT_EQ(frame->remembered.output.value, "");
-    EXPECT_EQ(frame->remembered.baseImage.value, "None");
+    EXPECT_EQ(frame->Remembered().script.value, "/s/a.txt");
+    EXPECT_EQ(frame->Remembered().output.value, "");
+    EXPECT_EQ(frame->Remembered().baseImage.value, "None");
 }
 
 TEST_F(MainFrameFixture, ScriptErrorsGoToTheMessageBox)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    frame->leftPanel->SetScriptText("error('boom')");
+    frame->Left()->SetScriptText("error('boom')");
     PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
-    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return !frame->Left()->messageBox->GetValue().empty(); }, 10000));
     // The same error from every band, said once.
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:1: boom at pixel (0, 0) (in 4 bands)\n");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:1: boom at pixel (0, 0) (in 4 bands)\n");
 }
 
 TEST_F(MainFrameFixture, EscapeCancelsAndKeepsTheImageAndScript)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const wxImage* before = frame->currentImage.get();
-    frame->leftPanel->SetScriptText("while true do end");
+    const wxImage* before = frame->CurrentImage();
+    frame->Left()->SetScriptText("while true do end");
     Pump(50);
     // A real key press on the X server while the window blocks.
     ASSERT_EQ(std::system("(sleep 0.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
     wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
     frame->ProcessWindowEvent(refresh);  // returns only once cancelled
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
-    EXPECT_EQ(frame->currentImage.get(), before);
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "while true do end");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->CurrentImage(), before);
+    EXPECT_EQ(frame->Left()->GetScriptText(), "while true do end");
     Pump(600);  // let the key go up again
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainFrameFixture, RandomScriptShowsTheSameImageEveryGeneration)
     Start();
     ASSERT_TRUE(WaitForImage());
     const wxString script = "return math.random(0, 255), math.random(0, 255), math.random(0, 255)";
-    frame->leftPanel->SetScriptText(script);
+    frame->Left()->SetScriptText(script);
     Pump(50);
     RenderRequest request;
     request.scriptText = script;
@@ -288,11 +288,11 @@ TEST_F(MainFrameFixture, RandomScriptShowsTheSameImageEveryGeneration)
     {
         wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
         frame->ProcessWindowEvent(refresh);
-        ASSERT_TRUE(frame->currentImage);
-        EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
-        ASSERT_EQ(frame->currentImage->GetWidth(), expected.pixels.width);
-        ASSERT_EQ(frame->currentImage->GetHeight(), expected.pixels.height);
-        EXPECT_EQ(0, memcmp(frame->currentImage->GetData(), expected.pixels.data.get(),
+        ASSERT_TRUE(frame->CurrentImage());
+        EXPECT_EQ(frame->Left()->messageBox->GetValue(), "");
+        ASSERT_EQ(frame->CurrentImage()->GetWidth(), expected.pixels.width);
+        ASSERT_EQ(frame->CurrentImage()->GetHeight(), expected.pixels.height);
+        EXPECT_EQ(0, memcmp(frame->CurrentImage()->GetData(), expected.pixels.data.get(),
                             size_t(expected.pixels.width) * expected.pixels.height * 3))
             << "generation " << run;
     }
@@ -344,7 +344,7 @@ TEST_F(MainFrameFixture, AboutShowsTheWholePage)
 TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
 {
     Start();
-    wxWindow* panels[] = {frame->topPanel, frame->baseImagePanel, frame->tablePanel};
+    wxWindow* panels[] = {frame->Top(), frame->BaseImages(), frame->Table()};
     const int tools[] = {ID_TOOL_TOP_PANEL, ID_TOOL_BASE_IMAGE_PANEL, ID_TOOL_TABLE_PANEL};
     for (wxWindow* panel : panels)
         EXPECT_FALSE(panel->IsShown());
@@ -355,19 +355,19 @@ TEST_F(MainFrameFixture, RibbonTogglesShowAndHideTheInputPanels)
     for (int tool : tools)
         toggle(tool, true);
     // Between the ribbon and the splitter, in the order top, base image, table.
-    int previousBottom = frame->ribbonBar->GetRect().GetBottom();
+    int previousBottom = frame->Ribbon()->GetRect().GetBottom();
     for (wxWindow* panel : panels)
     {
         EXPECT_TRUE(panel->IsShown());
         EXPECT_GT(panel->GetRect().GetTop(), previousBottom - 1);
         previousBottom = panel->GetRect().GetBottom();
     }
-    EXPECT_GT(frame->splitter->GetRect().GetTop(), previousBottom - 1);
-    const int splitterHeight = frame->splitter->GetSize().y;
+    EXPECT_GT(frame->Splitter()->GetRect().GetTop(), previousBottom - 1);
+    const int splitterHeight = frame->Splitter()->GetSize().y;
     toggle(ID_TOOL_BASE_IMAGE_PANEL, false);
-    EXPECT_FALSE(frame->baseImagePanel->IsShown());
-    EXPECT_TRUE(frame->topPanel->IsShown());
-    EXPECT_GT(frame->splitter->GetSize().y, splitterHeight);  // the space goes back
+    EXPECT_FALSE(frame->BaseImages()->IsShown());
+    EXPECT_TRUE(frame->Top()->IsShown());
+    EXPECT_GT(frame->Splitter()->GetSize().y, splitterHeight);  // the space goes back
 }
 
 namespace
@@ -391,13 +391,13 @@ TEST_F(MainFrameFixture, TypedSizeIsTakenOverWithItsLinkedTwinBeforeGenerating)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    LeftPanel_cls* left = frame->leftPanel;
+    LeftPanel_cls* left = frame->Left();
     // Typed, no Enter: the toolkit has not taken the text over yet.
     auto type = [](wxSpinCtrlEX* spin, const char* text) { static_cast<wxSpinCtrl*>(spin)->SetValue(text); };
     auto generate = [this] {
-        frame->currentImage.reset();
+        const wxImage* before = frame->CurrentImage();
         PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
-        return WaitForImage();
+        return PumpUntil([&] { return frame->CurrentImage() != before; }, 10000);
     };
     const struct
     {
@@ -422,8 +422,8 @@ TEST_F(MainFrameFixture, TypedSizeIsTakenOverWithItsLinkedTwinBeforeGenerating)
         if (c.height)
             type(left->heightSpin, c.height);
         ASSERT_TRUE(generate());
-        EXPECT_EQ(frame->currentImage->GetWidth(), c.renderedWidth);
-        EXPECT_EQ(frame->currentImage->GetHeight(), c.renderedHeight);
+        EXPECT_EQ(frame->CurrentImage()->GetWidth(), c.renderedWidth);
+        EXPECT_EQ(frame->CurrentImage()->GetHeight(), c.renderedHeight);
         // The fields show what was rendered.
         EXPECT_EQ(left->widthSpin->GetTextValue(), wxString::Format("%d", c.renderedWidth));
         EXPECT_EQ(left->heightSpin->GetTextValue(), wxString::Format("%d", c.renderedHeight));

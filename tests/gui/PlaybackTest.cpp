@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartSmall());
-        frame->topPanel->maxText->SetValue("10");
+        frame->Top()->maxText->SetValue("10");
     }
 
     void Menu(int id)
@@ -36,24 +36,24 @@ protected:
     // Moves the slider as a key step does: its value, then its event.
     void MoveSlider(int position)
     {
-        frame->topPanel->slider->SetValue(position);
+        frame->Top()->slider->SetValue(position);
         wxScrollEvent event(wxEVT_SCROLL_CHANGED, ID_INDEX_SLIDER, position, wxHORIZONTAL);
-        event.SetEventObject(frame->topPanel->slider);
-        frame->topPanel->slider->GetEventHandler()->ProcessEvent(event);
+        event.SetEventObject(frame->Top()->slider);
+        frame->Top()->slider->GetEventHandler()->ProcessEvent(event);
     }
 
     // Whether the preview shows exactly the engine's frame for index.
     bool Shows(int32_t index)
     {
         RenderRequest request;
-        request.scriptText = frame->leftPanel->GetScriptText();
+        request.scriptText = frame->Left()->GetScriptText();
         request.width = 32;
         request.height = 24;
         request.seqIndex = index;
-        request.nt = NormalizedTime(index, frame->topPanel->GetMinIndex(), frame->topPanel->GetMaxIndex());
+        request.nt = NormalizedTime(index, frame->Top()->GetMinIndex(), frame->Top()->GetMaxIndex());
         const RenderResult expected = RenderScript(request);
-        const wxImage* shown = frame->previewPanel->bitmapView->image;
-        return shown != nullptr && shown == frame->currentImage.get() && shown->GetWidth() == 32
+        const wxImage* shown = frame->Preview()->bitmapView->image;
+        return shown != nullptr && shown == frame->CurrentImage() && shown->GetWidth() == 32
                && shown->GetHeight() == 24 && std::memcmp(shown->GetData(), expected.pixels.data.get(), 32 * 24 * 3) == 0;
     }
 };
@@ -62,108 +62,108 @@ protected:
 
 TEST_F(Playback, MenuPlaysLoopingAndStops)
 {
-    frame->leftPanel->SetScriptText("return seqIndex * 20, nt * 200, x + y");
-    frame->topPanel->minText->SetValue("2");
-    frame->topPanel->maxText->SetValue("5");
+    frame->Left()->SetScriptText("return seqIndex * 20, nt * 200, x + y");
+    frame->Top()->minText->SetValue("2");
+    frame->Top()->maxText->SetValue("5");
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(frame->IsPlaying());
-    EXPECT_TRUE(frame->topPanel->playButton->GetValue());
-    EXPECT_EQ(frame->topPanel->playButton->GetLabel(), "Stop");
+    ASSERT_TRUE(frame->Playback().IsPlaying());
+    EXPECT_TRUE(frame->Top()->playButton->GetValue());
+    EXPECT_EQ(frame->Top()->playButton->GetLabel(), "Stop");
     // Round the loop: 2, 3, 4, then 2 again.
     wxString seen;
     ASSERT_TRUE(PumpUntil([&] {
-        const wxString now = frame->topPanel->currentText->GetValue();
+        const wxString now = frame->Top()->currentText->GetValue();
         if (!seen.EndsWith(now))
             seen += now;
         return seen.Contains("2342");
     }, 10000)) << seen;
     EXPECT_TRUE(frame->GetStatusField(kStatusNote).StartsWith("Frame ")) << frame->GetStatusField(kStatusNote);
-    EXPECT_EQ(frame->topPanel->slider->GetValue(), frame->topPanel->GetCurrentIndex());
-    EXPECT_LE(frame->frameCache.Count(), 3u);
+    EXPECT_EQ(frame->Top()->slider->GetValue(), frame->Top()->GetCurrentIndex());
+    EXPECT_LE(frame->Playback().Cache().Count(), 3u);
     Menu(ID_MENU_PLAY);
-    EXPECT_FALSE(frame->IsPlaying());
-    EXPECT_FALSE(frame->topPanel->playButton->GetValue());
-    EXPECT_EQ(frame->topPanel->playButton->GetLabel(), "Play");
-    EXPECT_TRUE(Shows(frame->topPanel->GetCurrentIndex()));
+    EXPECT_FALSE(frame->Playback().IsPlaying());
+    EXPECT_FALSE(frame->Top()->playButton->GetValue());
+    EXPECT_EQ(frame->Top()->playButton->GetLabel(), "Play");
+    EXPECT_TRUE(Shows(frame->Top()->GetCurrentIndex()));
 }
 
 TEST_F(Playback, ScrubbedFrameIsTheEnginesFrameForThatIndex)
 {
-    frame->leftPanel->SetScriptText("return seqIndex * 20 + x, nt * 255, y * 3");
+    frame->Left()->SetScriptText("return seqIndex * 20 + x, nt * 255, y * 3");
     MoveSlider(7);
-    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "7");
+    EXPECT_EQ(frame->Top()->currentText->GetValue(), "7");
     ASSERT_TRUE(PumpUntil([&] { return Shows(7); }, 10000));
     // Back to a frame rendered before: from the cache at once.
     MoveSlider(3);
     ASSERT_TRUE(PumpUntil([&] { return Shows(3); }, 10000));
     MoveSlider(7);
     EXPECT_TRUE(Shows(7));
-    EXPECT_FALSE(frame->IsPlaying());
+    EXPECT_FALSE(frame->Playback().IsPlaying());
 }
 
 TEST_F(Playback, ScriptErrorStopsPlayingAndIsShown)
 {
-    frame->leftPanel->SetScriptText("if seqIndex == 3 then error(\"boom at three\") end\nreturn seqIndex, 0, 0");
+    frame->Left()->SetScriptText("if seqIndex == 3 then error(\"boom at three\") end\nreturn seqIndex, 0, 0");
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsPlaying(); }, 10000));
-    EXPECT_TRUE(frame->leftPanel->messageBox->GetValue().Contains("boom at three"))
-        << frame->leftPanel->messageBox->GetValue();
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 1);
-    EXPECT_FALSE(frame->topPanel->playButton->GetValue());
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Playback().IsPlaying(); }, 10000));
+    EXPECT_TRUE(frame->Left()->messageBox->GetValue().Contains("boom at three"))
+        << frame->Left()->messageBox->GetValue();
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 1);
+    EXPECT_FALSE(frame->Top()->playButton->GetValue());
 }
 
 TEST_F(Playback, GenerationStopsPlaying)
 {
-    frame->leftPanel->SetScriptText("return seqIndex, 0, 0");
+    frame->Left()->SetScriptText("return seqIndex, 0, 0");
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return frame->topPanel->GetCurrentIndex() >= 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Top()->GetCurrentIndex() >= 2; }, 10000));
     frame->Generate(GenerationReason::Command);
-    EXPECT_FALSE(frame->IsPlaying());
-    const int32_t index = frame->topPanel->GetCurrentIndex();
+    EXPECT_FALSE(frame->Playback().IsPlaying());
+    const int32_t index = frame->Top()->GetCurrentIndex();
     Pump(300);
-    EXPECT_EQ(frame->topPanel->GetCurrentIndex(), index);
+    EXPECT_EQ(frame->Top()->GetCurrentIndex(), index);
 }
 
 TEST_F(Playback, NewSizeDropsTheFramesAndPlayingGoesOn)
 {
-    frame->leftPanel->SetScriptText("return seqIndex, 0, 0");
-    frame->topPanel->rateSpin->SetValue(60);
+    frame->Left()->SetScriptText("return seqIndex, 0, 0");
+    frame->Top()->rateSpin->SetValue(60);
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return frame->frameCache.Count() >= 3; }, 10000));
-    frame->leftPanel->widthSpin->SetValue(40);
-    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage && frame->currentImage->GetWidth() == 40; }, 10000));
-    EXPECT_TRUE(frame->IsPlaying());
-    const wxString before = frame->topPanel->currentText->GetValue();
-    EXPECT_TRUE(PumpUntil([&] { return frame->topPanel->currentText->GetValue() != before; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playback().Cache().Count() >= 3; }, 10000));
+    frame->Left()->widthSpin->SetValue(40);
+    ASSERT_TRUE(PumpUntil([&] { return frame->CurrentImage() && frame->CurrentImage()->GetWidth() == 40; }, 10000));
+    EXPECT_TRUE(frame->Playback().IsPlaying());
+    const wxString before = frame->Top()->currentText->GetValue();
+    EXPECT_TRUE(PumpUntil([&] { return frame->Top()->currentText->GetValue() != before; }, 10000));
     Menu(ID_MENU_PLAY);
 }
 
 TEST_F(Playback, AutoRefreshedScriptTakesOverWhilePlaying)
 {
-    frame->leftPanel->SetScriptText("return 10, 0, 0");
-    frame->autoRefresh = true;
+    frame->Left()->SetScriptText("return 10, 0, 0");
+    SetAutoRefresh(true);
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return frame->frameCache.Count() >= 2; }, 10000));
-    frame->leftPanel->SetScriptText("return 200, seqIndex, 0");
-    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage && frame->currentImage->GetRed(0, 0) == 200; }, 10000));
-    EXPECT_TRUE(frame->IsPlaying());
-    EXPECT_TRUE(PumpUntil([&] { return Shows(frame->topPanel->GetCurrentIndex()); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return frame->Playback().Cache().Count() >= 2; }, 10000));
+    frame->Left()->SetScriptText("return 200, seqIndex, 0");
+    ASSERT_TRUE(PumpUntil([&] { return frame->CurrentImage() && frame->CurrentImage()->GetRed(0, 0) == 200; }, 10000));
+    EXPECT_TRUE(frame->Playback().IsPlaying());
+    EXPECT_TRUE(PumpUntil([&] { return Shows(frame->Top()->GetCurrentIndex()); }, 10000));
     Menu(ID_MENU_PLAY);
     // Without Auto Refresh a change waits for the next Play.
-    frame->autoRefresh = false;
+    SetAutoRefresh(false);
     Menu(ID_MENU_PLAY);
-    frame->leftPanel->SetScriptText("return 90, 0, 0");
+    frame->Left()->SetScriptText("return 90, 0, 0");
     Pump(1000);
-    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 200);
+    EXPECT_EQ(frame->CurrentImage()->GetRed(0, 0), 200);
     Menu(ID_MENU_PLAY);
 }
 
 TEST_F(Playback, ClosingWithAFrameInFlightEndsAtOnce)
 {
     // Each frame would take a minute; the cancel ends it.
-    frame->leftPanel->SetScriptText("local t = os.clock()\nwhile os.clock() - t < 60 do end\nreturn 0, 0, 0");
+    frame->Left()->SetScriptText("local t = os.clock()\nwhile os.clock() - t < 60 do end\nreturn 0, 0, 0");
     Menu(ID_MENU_PLAY);
-    ASSERT_TRUE(frame->frameRenderer->Busy());
+    ASSERT_TRUE(frame->Playback().RendererBusy());
     wxStopWatch watch;
     frame->Close(true);
     Pump(100);

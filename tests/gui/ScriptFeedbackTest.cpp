@@ -35,9 +35,9 @@ protected:
     // Runs one generation of the script at the given square size.
     void Generate(const wxString& script, int size = 32)
     {
-        frame->leftPanel->SetScriptText(script);
-        frame->leftPanel->widthSpin->SetValue(size);
-        frame->leftPanel->heightSpin->SetValue(size);
+        frame->Left()->SetScriptText(script);
+        frame->Left()->widthSpin->SetValue(size);
+        frame->Left()->heightSpin->SetValue(size);
         wxRibbonToolBarEvent refresh(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH);
         frame->ProcessWindowEvent(refresh);
     }
@@ -46,8 +46,7 @@ protected:
 
     void FireAutoRefreshTimer()
     {
-        wxTimerEvent tick(frame->autoRefreshTimer);
-        frame->ProcessWindowEvent(tick);
+        frame->AutoRefresher().TypingStopped();
     }
 };
 
@@ -79,39 +78,39 @@ TEST_F(ScriptFeedback, StatusBarDescribesTheLastGeneration)
 TEST_F(ScriptFeedback, MissingInputsAndANonFiniteTimeAreNamed)
 {
     TempDir dir;
-    frame->baseImagePanel->pathText[1]->SetValue(dir.Path() + "/nowhere.png");
-    frame->tablePanel->tableText->SetValue(dir.Path() + "/nowhere.txt");
-    frame->topPanel->minText->SetValue("5");
-    frame->topPanel->maxText->SetValue("5");
-    frame->topPanel->currentText->SetValue("5");
-    ASSERT_TRUE(std::isnan(frame->topPanel->GetNormalizedTime())) << frame->topPanel->GetNormalizedTime();
+    frame->BaseImages()->pathText[1]->SetValue(dir.Path() + "/nowhere.png");
+    frame->Table()->tableText->SetValue(dir.Path() + "/nowhere.txt");
+    frame->Top()->minText->SetValue("5");
+    frame->Top()->maxText->SetValue("5");
+    frame->Top()->currentText->SetValue("5");
+    ASSERT_TRUE(std::isnan(frame->Top()->GetNormalizedTime())) << frame->Top()->GetNormalizedTime();
     Generate("return 0, 0, 0");
     EXPECT_EQ(Field(kStatusInputs), "no BaseImage_1, no table, nt not finite");
     // An empty field keeps the last name; "None" asks for nothing.
-    frame->baseImagePanel->pathText[1]->SetValue("None");
-    frame->tablePanel->tableText->SetValue("None");
-    frame->topPanel->maxText->SetValue("10");
+    frame->BaseImages()->pathText[1]->SetValue("None");
+    frame->Table()->tableText->SetValue("None");
+    frame->Top()->maxText->SetValue("10");
     Generate("return 0, 0, 0");
     EXPECT_EQ(Field(kStatusInputs), "");
 }
 
 TEST_F(ScriptFeedback, CompileErrorShowsTheCompilersMessageOnceAtTheUsersLine)
 {
-    ASSERT_EQ(frame->currentImage->GetWidth(), 256);
+    ASSERT_EQ(frame->CurrentImage()->GetWidth(), 256);
     Generate("local r = 1\n-- a comment\nlocal g = = 2\nreturn r, g, 0");
     EXPECT_EQ(Field(kStatusNote), "Line 3: unexpected symbol near '='");
     // The field may be too narrow for it; cut short, it shows whole on hover.
     EXPECT_TRUE(frame->GetStatusBar()->HasFlag(wxSTB_SHOW_TIPS));
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 3);
     // The message box: the compiler's words, once, at the same line.
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: unexpected symbol near '='\n");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:3: unexpected symbol near '='\n");
     // Nothing ran: a black image replaces the old one.
-    EXPECT_EQ(frame->currentImage->GetWidth(), 32);
-    EXPECT_EQ(frame->currentImage->GetRed(31, 31), 0);
+    EXPECT_EQ(frame->CurrentImage()->GetWidth(), 32);
+    EXPECT_EQ(frame->CurrentImage()->GetRed(31, 31), 0);
 
     // Fixed: the mark and the note go.
     Generate("local r = 1\n-- a comment\nlocal g = 2\nreturn r, g, 0");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 0);
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 0);
     EXPECT_EQ(Field(kStatusNote), "");
 }
 
@@ -119,19 +118,19 @@ TEST_F(ScriptFeedback, RuntimeErrorNamesTheLineAndTheFailingPixel)
 {
     Generate("local v = 10\nif x == 3 and y == 20 then\n  error('no colour here')\nend\nreturn v, v, v", 32);
     EXPECT_EQ(Field(kStatusNote), "Line 3: no colour here at pixel (3, 20)");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: no colour here at pixel (3, 20)\n");
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:3: no colour here at pixel (3, 20)\n");
 
     // Whole-image errors have a line but no pixel.
     Generate("-- SERIAL\nlocal t = nil\nreturn t.x", 16);
     EXPECT_TRUE(Field(kStatusNote).StartsWith("Line 3: attempt to index local 't'")) << Field(kStatusNote);
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:3: attempt to index local 't' (a nil value)\n");
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:3: attempt to index local 't' (a nil value)\n");
 
     // The same error from every band: one line that counts them.
     Generate("local v = 1\nerror('everywhere')", 32);
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:2: everywhere at pixel (0, 0) (in 4 bands)\n");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:2: everywhere at pixel (0, 0) (in 4 bands)\n");
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 2);
 }
 
 TEST_F(ScriptFeedback, SavedScriptsErrorsNameTheirFile)
@@ -139,32 +138,33 @@ TEST_F(ScriptFeedback, SavedScriptsErrorsNameTheirFile)
     TempDir files;
     const wxString path = files.File("waves.txt");
     const wxString script = "local v = 1\n\nreturn v + nil";
-    ASSERT_TRUE(frame->document.SaveAs(path, script));
+    frame->Left()->SetScriptText(script);
+    ASSERT_TRUE(frame->SaveScriptTo(path));
     Generate(script);
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(),
               "waves.txt:3: attempt to perform arithmetic on a nil value at pixel (0, 0) (in 4 bands)\n");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 3);
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 3);
 }
 
 TEST_F(ScriptFeedback, NewScriptClearsTheLastErrorAndItsMark)
 {
     Generate("local a = 1\nreturn a +");
-    ASSERT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
-    ASSERT_FALSE(frame->leftPanel->messageBox->GetValue().empty());
+    ASSERT_EQ(frame->Left()->GetMarkedErrorLine(), 2);
+    ASSERT_FALSE(frame->Left()->messageBox->GetValue().empty());
     ASSERT_FALSE(Field(kStatusNote).empty());
     // The changed script is not saved; the question is answered "No".
     wxCommandEvent newScript(wxEVT_MENU, ID_MENU_NEW_SCRIPT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(newScript), wxExpectModal<wxMessageDialog>(wxID_NO));
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 0);
+    EXPECT_EQ(frame->Left()->GetScriptText(), "");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "");
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 0);
     EXPECT_EQ(Field(kStatusNote), "");
 
     // Cancelled, New changes nothing: the error stays with its script.
     Generate("local a = 1\nreturn a +");
     wxTEST_DIALOG(frame->ProcessWindowEvent(newScript), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "script:2: unexpected symbol near 'end'\n");
-    EXPECT_EQ(frame->leftPanel->GetMarkedErrorLine(), 2);
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "script:2: unexpected symbol near 'end'\n");
+    EXPECT_EQ(frame->Left()->GetMarkedErrorLine(), 2);
 }
 
 // F5 itself, pressed from every place the focus can be, is tested with real
@@ -176,13 +176,13 @@ TEST_F(ScriptFeedback, GenerateCommandRunsTheRefreshTool)
         refreshClicks += e.GetId() == ID_TOOL_REFRESH ? 1 : 0;
         e.Skip();
     });
-    frame->leftPanel->SetScriptText("return 7, 8, 9");
+    frame->Left()->SetScriptText("return 7, 8, 9");
     wxCommandEvent f5(wxEVT_MENU, ID_MENU_GENERATE);
     frame->ProcessWindowEvent(f5);
     ASSERT_TRUE(PumpUntil([&] { return refreshClicks == 1; }, 5000));
     Pump(50);
-    ASSERT_NE(frame->currentImage, nullptr);
-    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 7);
+    ASSERT_NE(frame->CurrentImage(), nullptr);
+    EXPECT_EQ(frame->CurrentImage()->GetRed(0, 0), 7);
 }
 
 TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
@@ -191,22 +191,22 @@ TEST_F(ScriptFeedback, AutoRefreshIsOffAtStartAndRunsOnceTypingStops)
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsCheckable());
     EXPECT_FALSE(item->IsChecked());
-    EXPECT_FALSE(frame->autoRefresh);
+    EXPECT_FALSE(frame->AutoRefresher().IsOn());
 
     // Off: typing generates nothing.
-    const wxImage* before = frame->currentImage.get();
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    const wxImage* before = frame->CurrentImage();
+    frame->Left()->SetScriptText("return 1, 2, 3");
     Pump(900);
-    EXPECT_EQ(frame->currentImage.get(), before);
+    EXPECT_EQ(frame->CurrentImage(), before);
 
     item->Check(true);
     wxCommandEvent toggle(wxEVT_MENU, ID_MENU_AUTO_REFRESH);
     toggle.SetInt(1);
     frame->ProcessWindowEvent(toggle);
-    ASSERT_TRUE(frame->autoRefresh);
-    frame->leftPanel->SetScriptText("return 4, 5, 6");
-    ASSERT_TRUE(PumpUntil([&] { return frame->currentImage.get() != before; }, 5000));
-    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 4);
+    ASSERT_TRUE(frame->AutoRefresher().IsOn());
+    frame->Left()->SetScriptText("return 4, 5, 6");
+    ASSERT_TRUE(PumpUntil([&] { return frame->CurrentImage() != before; }, 5000));
+    EXPECT_EQ(frame->CurrentImage()->GetRed(0, 0), 4);
 }
 
 TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges)
@@ -217,37 +217,37 @@ TEST_F(ScriptFeedback, AutoRefreshStopsALongScriptAndLeavesItAloneUntilItChanges
     wxCommandEvent toggle(wxEVT_MENU, ID_MENU_AUTO_REFRESH);
     toggle.SetInt(1);
     frame->ProcessWindowEvent(toggle);
-    ASSERT_TRUE(frame->autoRefresh);
-    frame->autoRefreshTimeLimitMs = 200;
-    const wxImage* before = frame->currentImage.get();
-    frame->leftPanel->SetScriptText("while true do end");
-    frame->autoRefreshTimer.Stop();
+    ASSERT_TRUE(frame->AutoRefresher().IsOn());
+    frame->AutoRefresher().SetTimeLimitMs(200);
+    const wxImage* before = frame->CurrentImage();
+    frame->Left()->SetScriptText("while true do end");
+    frame->AutoRefresher().CancelWait();
     FireAutoRefreshTimer();  // returns once the time limit stopped it
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "cancelled");
     EXPECT_TRUE(Field(kStatusNote).StartsWith("Auto refresh stopped the script")) << Field(kStatusNote);
-    EXPECT_EQ(frame->currentImage.get(), before);
+    EXPECT_EQ(frame->CurrentImage(), before);
 
     // The same text is not run again.
-    frame->leftPanel->messageBox->SetValue("untouched");
+    frame->Left()->messageBox->SetValue("untouched");
     FireAutoRefreshTimer();
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "untouched");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "untouched");
 
     // Changed text runs again.
-    frame->leftPanel->SetScriptText("while true do end -- still");
-    frame->autoRefreshTimer.Stop();
+    frame->Left()->SetScriptText("while true do end -- still");
+    frame->AutoRefresher().CancelWait();
     FireAutoRefreshTimer();
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "cancelled");
 
     // F5 runs anything; a sequence or a disabled window holds auto refresh back.
-    frame->leftPanel->SetScriptText("return 9, 9, 9");
-    frame->autoRefreshTimer.Stop();
+    frame->Left()->SetScriptText("return 9, 9, 9");
+    frame->AutoRefresher().CancelWait();
     frame->Disable();
     FireAutoRefreshTimer();
     frame->Enable();
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled");
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "cancelled");
     FireAutoRefreshTimer();
-    ASSERT_NE(frame->currentImage.get(), before);
-    EXPECT_EQ(frame->currentImage->GetRed(0, 0), 9);
+    ASSERT_NE(frame->CurrentImage(), before);
+    EXPECT_EQ(frame->CurrentImage()->GetRed(0, 0), 9);
 }
 
 }  // namespace

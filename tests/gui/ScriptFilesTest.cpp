@@ -54,7 +54,7 @@ TEST_F(ScriptFiles, SaveOfANewScriptAsksForANameAndCancelKeepsItNew)
             Pump(100);  // Save queues Save As
         },
         AnswerFileDialog(wxEmptyString, wxID_CANCEL));
-    EXPECT_TRUE(frame->document.Path().empty());
+    EXPECT_TRUE(frame->Document().Path().empty());
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 }
 
@@ -63,9 +63,9 @@ TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
     WriteBytes(files.File("two.txt").ToStdString(), "a\r\nb\r\n\r\n");
     Open(files.File("two.txt"));
     EXPECT_FALSE(frame->IsScriptModified());  // what the editor shows counts as saved
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "a\nb");
-    EXPECT_EQ(frame->document.Path(), files.File("two.txt"));
-    EXPECT_EQ(frame->remembered.script.value, files.File("two.txt"));
+    EXPECT_EQ(frame->Left()->GetScriptText(), "a\nb");
+    EXPECT_EQ(frame->Document().Path(), files.File("two.txt"));
+    EXPECT_EQ(frame->Remembered().script.value, files.File("two.txt"));
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - two.txt");
     EXPECT_EQ(generations, 0);
     Pump(100);
@@ -74,8 +74,8 @@ TEST_F(ScriptFiles, OpenReadsLinesAndGenerates)
     // New empties the script but generates nothing.
     Click(ID_TOOL_NEW);
     Pump(100);
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
-    EXPECT_TRUE(frame->document.Path().empty());
+    EXPECT_EQ(frame->Left()->GetScriptText(), "");
+    EXPECT_TRUE(frame->Document().Path().empty());
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
     EXPECT_EQ(generations, 1);
 }
@@ -104,7 +104,7 @@ TEST_F(ScriptFiles, ScriptsAreWrittenByteForByte)
         EXPECT_EQ(frame->GetTitle(), "Tintlathe - " + wxFileName(out).GetFullName());
     }
     // Saving never changes the remembered last opened script.
-    EXPECT_EQ(frame->remembered.script.value, files.File("in3.txt"));
+    EXPECT_EQ(frame->Remembered().script.value, files.File("in3.txt"));
     ASSERT_TRUE(frame->SaveScriptTo(files.File("wave")));
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - wave");
 }
@@ -113,16 +113,16 @@ TEST_F(ScriptFiles, FailedSaveIsReportedAndChangesNothing)
 {
     WriteBytes(files.File("kept.txt").ToStdString(), "return 1, 2, 3\r\n");
     Open(files.File("kept.txt"));
-    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    frame->Left()->SetScriptText("return 4, 5, 6");
     Pump(50);
     ASSERT_TRUE(wxMkdir(files.File("folder.txt")));
     const wxString targets[] = {files.File("folder.txt"), files.File("missing") + "/x.txt"};
     for (const wxString& target : targets)
     {
         EXPECT_FALSE(frame->SaveScriptTo(target));
-        EXPECT_NE(frame->leftPanel->messageBox->GetValue().find(target), wxString::npos)
-            << frame->leftPanel->messageBox->GetValue();
-        EXPECT_EQ(frame->document.Path(), files.File("kept.txt"));
+        EXPECT_NE(frame->Left()->messageBox->GetValue().find(target), wxString::npos)
+            << frame->Left()->messageBox->GetValue();
+        EXPECT_EQ(frame->Document().Path(), files.File("kept.txt"));
         EXPECT_EQ(frame->GetTitle(), "*Tintlathe - kept.txt");  // still unsaved
     }
     EXPECT_EQ(FileText(files.File("kept.txt")), "return 1, 2, 3\r\n");
@@ -130,14 +130,14 @@ TEST_F(ScriptFiles, FailedSaveIsReportedAndChangesNothing)
 
 TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
 {
-    const wxString original = frame->leftPanel->GetScriptText();
-    frame->leftPanel->SetScriptText("return 9, 9, 9");
+    const wxString original = frame->Left()->GetScriptText();
+    frame->Left()->SetScriptText("return 9, 9, 9");
     Pump(50);
     EXPECT_EQ(frame->GetTitle(), "*Tintlathe ver " TINTLATHE_VERSION);
 
     // Cancel keeps everything.
     wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxCANCEL));
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "return 9, 9, 9");
+    EXPECT_EQ(frame->Left()->GetScriptText(), "return 9, 9, 9");
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     wxTEST_DIALOG(frame->ProcessWindowEvent(quit), wxExpectModal<wxMessageDialog>(wxCANCEL));
     Pump(50);
@@ -151,14 +151,14 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
     wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxYES),
                   AnswerFileDialog(files.File("kept.txt")));
     EXPECT_EQ(FileText(files.File("kept.txt")), "return 9, 9, 9\r\n");
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->Left()->GetScriptText(), "");
     EXPECT_EQ(frame->GetTitle(), "Tintlathe ver " TINTLATHE_VERSION);
 
     // No throws the changes away.
-    frame->leftPanel->SetScriptText(original);
+    frame->Left()->SetScriptText(original);
     Pump(50);
     wxTEST_DIALOG(Click(ID_TOOL_NEW), wxExpectModal<wxMessageDialog>(wxNO));
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), "");
+    EXPECT_EQ(frame->Left()->GetScriptText(), "");
 
     // Nothing to lose: no question.
     Click(ID_TOOL_NEW);
@@ -167,12 +167,12 @@ TEST_F(ScriptFiles, UnsavedChangesAreMarkedAndAskedAbout)
 
 TEST_F(ScriptFiles, TitleFollowsEditsBackToTheSavedText)
 {
-    ScriptEditor* editor = frame->leftPanel->editor;
+    ScriptEditor* editor = frame->Left()->editor;
     WriteBytes(files.File("s.txt").ToStdString(), "return 1, 2, 3\r\n");
     Open(files.File("s.txt"));
     Pump(50);
     ASSERT_EQ(frame->GetTitle(), "Tintlathe - s.txt");
-    const wxString saved = frame->leftPanel->GetScriptText();
+    const wxString saved = frame->Left()->GetScriptText();
 
     editor->SetInsertionPoint(7);
     editor->WriteText("9");
@@ -185,7 +185,7 @@ TEST_F(ScriptFiles, TitleFollowsEditsBackToTheSavedText)
     EXPECT_TRUE(frame->IsScriptModified());
     editor->Undo();
     Pump(20);
-    EXPECT_EQ(frame->leftPanel->GetScriptText(), saved);
+    EXPECT_EQ(frame->Left()->GetScriptText(), saved);
     EXPECT_EQ(frame->GetTitle(), "Tintlathe - s.txt");
     EXPECT_FALSE(frame->IsScriptModified());
     editor->Redo();
@@ -195,7 +195,7 @@ TEST_F(ScriptFiles, TitleFollowsEditsBackToTheSavedText)
     // The unsaved mark takes the editor's last position for its length.
     for (const char* text : {"", "a", "a\n", "\n\n", "-- x\nreturn 1, 2, 3\n", "a\tb\n\nc"})
     {
-        frame->leftPanel->SetScriptText(text);
+        frame->Left()->SetScriptText(text);
         EXPECT_EQ(editor->GetLastPosition(), static_cast<long>(editor->GetValue().length())) << text;
     }
 }

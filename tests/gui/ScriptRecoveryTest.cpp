@@ -19,7 +19,7 @@ protected:
     bool ReadCopy(wxString& path, wxString& text)
     {
         std::string bytes;
-        return ReadFileBytes(frame->recovery->File(), bytes) && ParseRecoveryCopy(bytes, path, text);
+        return ReadFileBytes(frame->Recovery()->File(), bytes) && ParseRecoveryCopy(bytes, path, text);
     }
 };
 
@@ -29,16 +29,16 @@ TEST_F(ScriptRecoveryTest, UnsavedTextIsCopiedAndSavingRemovesTheCopy)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const wxString file = frame->recovery->File();
+    const wxString file = frame->Recovery()->File();
     EXPECT_FALSE(wxFileExists(file));  // nothing unsaved yet
 
-    frame->leftPanel->SetScriptText("return 1, 2, 3 -- unsaved");
+    frame->Left()->SetScriptText("return 1, 2, 3 -- unsaved");
     ASSERT_TRUE(PumpUntil([&] { return wxFileExists(file); }, ScriptRecovery::kDelayMs + 3000));
     wxString path = "unchanged";
     wxString text;
     ASSERT_TRUE(ReadCopy(path, text));
     EXPECT_EQ(path, "");
-    EXPECT_EQ(text, frame->leftPanel->GetScriptText());
+    EXPECT_EQ(text, frame->Left()->GetScriptText());
 
     TempDir files;
     const wxString saved = files.File("kept.txt");
@@ -46,7 +46,7 @@ TEST_F(ScriptRecoveryTest, UnsavedTextIsCopiedAndSavingRemovesTheCopy)
     EXPECT_FALSE(wxFileExists(file));
 
     // A change after the save is copied with the file it belongs to.
-    frame->leftPanel->SetScriptText("return 4, 5, 6");
+    frame->Left()->SetScriptText("return 4, 5, 6");
     ASSERT_TRUE(PumpUntil([&] { return wxFileExists(file); }, ScriptRecovery::kDelayMs + 3000));
     ASSERT_TRUE(ReadCopy(path, text));
     EXPECT_EQ(path, saved);
@@ -62,7 +62,7 @@ TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const wxString file = frame->recovery->File();
+    const wxString file = frame->Recovery()->File();
     // Generated at once, well before typing has stopped for long enough; the
     // script looks for the copy itself, while it runs.
     const wxString script = "if not seen then\n"
@@ -70,9 +70,9 @@ TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
                             "  seen:close()\n"
                             "end\n"
                             "return 7, 8, 9";
-    frame->leftPanel->SetScriptText(script);
+    frame->Left()->SetScriptText(script);
     frame->Generate(GenerationReason::Command);
-    const wxString message = frame->leftPanel->messageBox->GetValue();
+    const wxString message = frame->Left()->messageBox->GetValue();
     EXPECT_EQ(message.find("no copy yet"), wxString::npos) << message;
     EXPECT_EQ(message.find("script:"), wxString::npos) << message;
     wxString path;
@@ -85,15 +85,15 @@ TEST_F(ScriptRecoveryTest, ARunWhoseCopyCannotBeWrittenSaysSo)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    const wxString file = frame->recovery->File();
+    const wxString file = frame->Recovery()->File();
     // A folder where the copy goes: it cannot be written.
     ASSERT_TRUE(wxFileName::Mkdir(file, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
+    frame->Left()->SetScriptText("return 1, 2, 3");
     frame->Generate(GenerationReason::Command);
     // Pumped: a generation the window put off runs when it is idle.
     const wxString note = NotKeptNote(file);
-    PumpUntil([&] { return frame->leftPanel->messageBox->GetValue().Contains(note); }, 5000);
-    const wxString message = frame->leftPanel->messageBox->GetValue();
+    PumpUntil([&] { return frame->Left()->messageBox->GetValue().Contains(note); }, 5000);
+    const wxString message = frame->Left()->messageBox->GetValue();
     EXPECT_NE(message.find(note), wxString::npos) << message;
     // Nothing else went wrong.
     EXPECT_EQ(message.find("script:"), wxString::npos) << message;

@@ -35,8 +35,8 @@ protected:
     bool RunSequence(int milliseconds = 20000)
     {
         Toggle(ID_TOOL_SEQUENCE, true);
-        const bool ended = PumpUntil([this] { return !frame->sequence.IsActive(); }, milliseconds);
-        frame->imageSaver.WaitUntilReady();
+        const bool ended = PumpUntil([this] { return !frame->Sequence().IsActive(); }, milliseconds);
+        frame->Saver().WaitUntilReady();
         Pump(100);
         return ended;
     }
@@ -55,7 +55,7 @@ protected:
     RenderResult Expected(int32_t index, int32_t min, int32_t max)
     {
         RenderRequest request;
-        request.scriptText = frame->leftPanel->GetScriptText();
+        request.scriptText = frame->Left()->GetScriptText();
         request.width = 32;
         request.height = 24;
         request.seqIndex = index;
@@ -78,9 +78,9 @@ wxArrayString Strings(std::initializer_list<const char*> items)
 
 TEST_F(Sequences, WritesMinToMaxMinusOneAndEndsAtZero)
 {
-    frame->leftPanel->SetScriptText("return seqIndex * 40, nt * 200, x + y");
-    frame->topPanel->maxText->SetValue("3");
-    frame->topPanel->outputText->SetValue(output.File("out0000.png"));
+    frame->Left()->SetScriptText("return seqIndex * 40, nt * 200, x + y");
+    frame->Top()->maxText->SetValue("3");
+    frame->Top()->outputText->SetValue(output.File("out0000.png"));
     ASSERT_TRUE(RunSequence());
     EXPECT_EQ(Files(), Strings({"out0000.png", "out0001.png", "out0002.png"}));
     for (int index = 0; index < 3; ++index)
@@ -90,25 +90,25 @@ TEST_F(Sequences, WritesMinToMaxMinusOneAndEndsAtZero)
         const RenderResult expected = Expected(index, 0, 3);
         EXPECT_EQ(0, memcmp(written.GetData(), expected.pixels.data.get(), 32 * 24 * 3)) << index;
     }
-    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
-    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_EQ(frame->Top()->currentText->GetValue(), "0");
+    EXPECT_FALSE(frame->SequenceTools()->GetToolState(ID_TOOL_SEQUENCE));
     // No error; the run's end stays below the closing image.
     const wxString first = wxFileName(output.File("out0000.png")).GetFullPath();
     const wxString last = wxFileName(output.File("out0002.png")).GetFullPath();
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(),
               "Sequence finished: 3 frames written, \"" + first + "\" to \"" + last + "\".\n");
 }
 
 TEST_F(Sequences, FrameErrorsNameTheirFrame)
 {
     wxArrayString shown;
-    frame->leftPanel->messageBox->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
-        shown.push_back(frame->leftPanel->messageBox->GetValue());
+    frame->Left()->messageBox->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+        shown.push_back(frame->Left()->messageBox->GetValue());
         e.Skip();
     });
-    frame->leftPanel->SetScriptText("if seqIndex == 1 then error('odd frame') end\nreturn 1, 2, 3");
-    frame->topPanel->maxText->SetValue("3");
-    frame->topPanel->outputText->SetValue(output.File("err0000.png"));
+    frame->Left()->SetScriptText("if seqIndex == 1 then error('odd frame') end\nreturn 1, 2, 3");
+    frame->Top()->maxText->SetValue("3");
+    frame->Top()->outputText->SetValue(output.File("err0000.png"));
     ASSERT_TRUE(RunSequence());
     EXPECT_EQ(Files(), Strings({"err0000.png", "err0001.png", "err0002.png"}));
     int frameOne = 0;
@@ -122,10 +122,10 @@ TEST_F(Sequences, FrameErrorsNameTheirFrame)
 
 TEST_F(Sequences, IndexIsAddedToTheNumberInTheName)
 {
-    frame->leftPanel->SetScriptText("return seqIndex, 0, 0");
-    frame->topPanel->minText->SetValue("5");
-    frame->topPanel->maxText->SetValue("8");
-    frame->topPanel->outputText->SetValue(output.File("img0010.png"));
+    frame->Left()->SetScriptText("return seqIndex, 0, 0");
+    frame->Top()->minText->SetValue("5");
+    frame->Top()->maxText->SetValue("8");
+    frame->Top()->outputText->SetValue(output.File("img0010.png"));
     ASSERT_TRUE(RunSequence());
     EXPECT_EQ(Files(), Strings({"img0015.png", "img0016.png", "img0017.png"}));
     wxImage last(output.File("img0017.png"));
@@ -134,16 +134,16 @@ TEST_F(Sequences, IndexIsAddedToTheNumberInTheName)
 
 TEST_F(Sequences, UncheckingStopsAfterTheFrameInProgress)
 {
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
-    frame->topPanel->outputText->SetValue(output.File("run0000.png"));
+    frame->Left()->SetScriptText("return 1, 2, 3");
+    frame->Top()->outputText->SetValue(output.File("run0000.png"));
     Toggle(ID_TOOL_SEQUENCE, true);
     ASSERT_TRUE(PumpUntil([this] { return Files().size() >= 2; }, 20000));
     Toggle(ID_TOOL_SEQUENCE, false);
-    const wxString index = frame->topPanel->currentText->GetValue();
+    const wxString index = frame->Top()->currentText->GetValue();
     Pump(300);
-    frame->imageSaver.WaitUntilReady();
-    EXPECT_FALSE(frame->sequence.IsActive());
-    EXPECT_EQ(frame->topPanel->currentText->GetValue(), index);
+    frame->Saver().WaitUntilReady();
+    EXPECT_FALSE(frame->Sequence().IsActive());
+    EXPECT_EQ(frame->Top()->currentText->GetValue(), index);
     EXPECT_EQ(Files().size(), static_cast<size_t>(ParseIndex(index)));
 }
 
@@ -167,10 +167,10 @@ TEST_F(Sequences, NumberedInputsFollowTheIndex)
     };
     const Case cases[] = {
         // Index 1 has no image: magenta.
-        {"base image", frame->baseImagePanel->pathText[0], "in0000.png", "return C.GetRGB(0, 0, 0, 0)",
+        {"base image", frame->BaseImages()->pathText[0], "in0000.png", "return C.GetRGB(0, 0, 0, 0)",
          &wxImage::GetBlue, {0, 255, 100}},
         // Index 2 has no table: it reads as 0.
-        {"table", frame->tablePanel->tableText, "t0000.txt", "return C.GetTableValue(0.5), 0, 0",
+        {"table", frame->Table()->tableText, "t0000.txt", "return C.GetTableValue(0.5), 0, 0",
          &wxImage::GetRed, {10, 20, 0}},
     };
     for (const Case& c : cases)
@@ -178,10 +178,10 @@ TEST_F(Sequences, NumberedInputsFollowTheIndex)
         SCOPED_TRACE(c.name);
         const wxString before = c.field->GetValue();
         c.field->SetValue(output.File(c.firstFile));
-        frame->leftPanel->SetScriptText(c.script);
-        frame->topPanel->maxText->SetValue("3");
+        frame->Left()->SetScriptText(c.script);
+        frame->Top()->maxText->SetValue("3");
         const wxString prefix = wxString(c.name).BeforeFirst(' ');
-        frame->topPanel->outputText->SetValue(output.File(prefix + "0000.png"));
+        frame->Top()->outputText->SetValue(output.File(prefix + "0000.png"));
         ASSERT_TRUE(RunSequence());
         for (int index = 0; index < 3; ++index)
         {
@@ -195,98 +195,99 @@ TEST_F(Sequences, NumberedInputsFollowTheIndex)
 
 TEST_F(Sequences, FailedWriteStopsTheSequenceAndSaysWhere)
 {
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
-    frame->topPanel->maxText->SetValue("5");
+    frame->Left()->SetScriptText("return 1, 2, 3");
+    frame->Top()->maxText->SetValue("5");
     const wxString target = output.File("missing") + "/out0000.png";
-    frame->topPanel->outputText->SetValue(target);
+    frame->Top()->outputText->SetValue(target);
     ASSERT_TRUE(RunSequence());
     Pump(200);
-    const wxString message = frame->leftPanel->messageBox->GetValue();
+    const wxString message = frame->Left()->messageBox->GetValue();
     EXPECT_NE(message.find(target), wxString::npos) << message;
     EXPECT_NE(message.find("stopped at index 0"), wxString::npos) << message;
-    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
-    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_EQ(frame->Top()->currentText->GetValue(), "0");
+    EXPECT_FALSE(frame->SequenceTools()->GetToolState(ID_TOOL_SEQUENCE));
 }
 
 TEST_F(Sequences, NameWithoutANumberIsWarnedAboutOnce)
 {
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
-    frame->topPanel->maxText->SetValue("3");
-    frame->topPanel->outputText->SetValue(output.File("same.png"));
+    frame->Left()->SetScriptText("return 1, 2, 3");
+    frame->Top()->maxText->SetValue("3");
+    frame->Top()->outputText->SetValue(output.File("same.png"));
     Toggle(ID_TOOL_SEQUENCE, true);
-    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 10000));
-    const wxString message = frame->leftPanel->messageBox->GetValue();
+    ASSERT_TRUE(PumpUntil([this] { return !frame->Left()->messageBox->GetValue().empty(); }, 10000));
+    const wxString message = frame->Left()->messageBox->GetValue();
     EXPECT_NE(message.find("has no number"), wxString::npos) << message;
     // Said before the first frame is written, and once, not once per frame.
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(message.find("has no number"), message.rfind("has no number")) << message;
-    ASSERT_TRUE(PumpUntil([this] { return !frame->sequence.IsActive(); }, 20000));
-    frame->imageSaver.WaitUntilReady();
+    ASSERT_TRUE(PumpUntil([this] { return !frame->Sequence().IsActive(); }, 20000));
+    frame->Saver().WaitUntilReady();
     EXPECT_EQ(Files(), Strings({"same.png"}));
     // The end of the run still says it.
     Pump(300);
-    const wxString end = frame->leftPanel->messageBox->GetValue();
+    const wxString end = frame->Left()->messageBox->GetValue();
     EXPECT_NE(end.find("Sequence finished: 3 frames written to"), wxString::npos) << end;
     EXPECT_NE(end.find("has no number"), wxString::npos) << end;
 }
 
+TEST_F(MainFrameFixture, SaveImageBeforeTheFirstImageAsksNothing)
+{
+    // The first image is queued, not made yet.
+    Start();
+    ASSERT_EQ(frame->CurrentImage(), nullptr);
+    // A dialog shown here would fail the test: there is nothing to save yet.
+    wxCommandEvent save(wxEVT_BUTTON, ID_SAVE_IMAGE);
+    NoDialogExpected none;
+    frame->ProcessWindowEvent(save);
+}
+
 TEST_F(Sequences, SaveImageCommand)
 {
-    // A dialog shown here would fail the test: there is nothing to save yet.
-    frame->currentImage.reset();
-    frame->previewPanel->bitmapView->image = nullptr;
     wxCommandEvent save(wxEVT_BUTTON, ID_SAVE_IMAGE);
-    {
-        NoDialogExpected none;
-        frame->ProcessWindowEvent(save);
-    }
-
-    PostRibbonClick(frame, ID_TOOL_REFRESH, wxEmptyString);
-    ASSERT_TRUE(WaitForImage());
     wxTEST_DIALOG(frame->ProcessWindowEvent(save), AnswerFileDialog(output.File("picked.JPG")));
     // Two saves in quick succession both complete.
     ASSERT_TRUE(frame->SaveImage(output.File("second.bmp")));
-    frame->imageSaver.WaitUntilReady();
+    frame->Saver().WaitUntilReady();
     EXPECT_EQ(Files(), Strings({"picked.JPG", "second.bmp"}));
     EXPECT_EQ(FileText(output.File("picked.JPG")).substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(FileText(output.File("second.bmp")).substr(0, 2), "BM");
 
     // A failed single save is reported with its path.
     ASSERT_TRUE(frame->SaveImage(output.File("no/such/folder.png")));
-    ASSERT_TRUE(PumpUntil([this] { return !frame->leftPanel->messageBox->GetValue().empty(); }, 5000));
-    EXPECT_NE(frame->leftPanel->messageBox->GetValue().find("no/such/folder.png"), wxString::npos);
+    ASSERT_TRUE(PumpUntil([this] { return !frame->Left()->messageBox->GetValue().empty(); }, 5000));
+    EXPECT_NE(frame->Left()->messageBox->GetValue().find("no/such/folder.png"), wxString::npos);
 }
 
 TEST_F(Sequences, EscapeStopsARunningSequence)
 {
-    frame->leftPanel->SetScriptText("if seqIndex == 1 then while true do end end\nreturn 1, 2, 3");
-    frame->topPanel->maxText->SetValue("4");
-    frame->topPanel->outputText->SetValue(output.File("esc0000.png"));
+    frame->Left()->SetScriptText("if seqIndex == 1 then while true do end end\nreturn 1, 2, 3");
+    frame->Top()->maxText->SetValue("4");
+    frame->Top()->outputText->SetValue(output.File("esc0000.png"));
     ASSERT_EQ(std::system("(sleep 1.5; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape) &"), 0);
     EXPECT_TRUE(RunSequence());
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(), "cancelled\nSequence stopped: one frame written to \""
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(), "cancelled\nSequence stopped: one frame written to \""
                                                             + wxFileName(output.File("esc0000.png")).GetFullPath()
                                                             + "\".\n");
     EXPECT_EQ(Files(), Strings({"esc0000.png"}));
-    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_FALSE(frame->SequenceTools()->GetToolState(ID_TOOL_SEQUENCE));
     Pump(600);  // let the key go up again
 }
 
 TEST_F(Sequences, OutputFolderRemovedMidwayStopsTheSequence)
 {
-    frame->leftPanel->SetScriptText("return 1, 2, 3");
-    frame->topPanel->maxText->SetValue("1000");
+    frame->Left()->SetScriptText("return 1, 2, 3");
+    frame->Top()->maxText->SetValue("1000");
     ASSERT_TRUE(wxMkdir(output.File("frames")));
     const wxString folder = output.File("frames");
-    frame->topPanel->outputText->SetValue(folder + "/f0000.png");
+    frame->Top()->outputText->SetValue(folder + "/f0000.png");
     Toggle(ID_TOOL_SEQUENCE, true);
     ASSERT_TRUE(PumpUntil([&] { return wxFileExists(folder + "/f0002.png"); }, 20000));
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    ASSERT_TRUE(PumpUntil([this] { return !frame->sequence.IsActive(); }, 20000));
-    frame->imageSaver.WaitUntilReady();
+    ASSERT_TRUE(PumpUntil([this] { return !frame->Sequence().IsActive(); }, 20000));
+    frame->Saver().WaitUntilReady();
     Pump(200);
-    const wxString message = frame->leftPanel->messageBox->GetValue();
+    const wxString message = frame->Left()->messageBox->GetValue();
     EXPECT_NE(message.find("Cannot write the image file"), wxString::npos) << message;
     EXPECT_NE(message.find("The sequence stopped at index"), wxString::npos) << message;
-    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_FALSE(frame->SequenceTools()->GetToolState(ID_TOOL_SEQUENCE));
 }

@@ -128,7 +128,7 @@ TEST_F(MainFrameFixture, EveryMenuAcceleratorIsTakenBeforeTheFocusedControl)
     frame->Bind(
         wxEVT_MENU, [&](wxCommandEvent& e) { ++generated, e.Skip(); }, ID_MENU_GENERATE);
     wxKeyEvent f5 = Key(wxEVT_CHAR_HOOK, WXK_F5, wxMOD_NONE);
-    f5.SetEventObject(frame->leftPanel->editor);
+    f5.SetEventObject(frame->Left()->editor);
     frame->ProcessWindowEvent(f5);
     EXPECT_EQ(generated, 1);
     EXPECT_FALSE(f5.GetSkipped());
@@ -143,13 +143,13 @@ TEST_F(MainFrameFixture, UndoInAFieldLeavesTheScriptAlone)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
-    ScriptEditor* editor = frame->leftPanel->editor;
+    ScriptEditor* editor = frame->Left()->editor;
     editor->SetInsertionPointEnd();
     editor->WriteText("-- typed");
     const wxString script = editor->GetValue();
     ASSERT_TRUE(editor->CanUndo());
 
-    wxTextCtrl* search = frame->leftPanel->searchField;
+    wxTextCtrl* search = frame->Left()->searchField;
     search->SetFocus();
     if (!PumpUntil([search] { return wxWindow::FindFocus() == search; }, 2000))
         GTEST_SKIP() << "no keyboard focus in this X server";
@@ -169,8 +169,8 @@ TEST_F(MainFrameFixture, UndoInAFieldLeavesTheScriptAlone)
     EXPECT_EQ(editor->GetValue(), script);
 
     // With the focus on a button there is nothing to undo at all.
-    frame->leftPanel->linkButton->SetFocus();
-    PumpUntil([this] { return wxWindow::FindFocus() == frame->leftPanel->linkButton; }, 2000);
+    frame->Left()->linkButton->SetFocus();
+    PumpUntil([this] { return wxWindow::FindFocus() == frame->Left()->linkButton; }, 2000);
     frame->ProcessWindowEvent(undo);
     EXPECT_EQ(editor->GetValue(), script);
 

@@ -68,22 +68,22 @@ protected:
         Start();
         // Before the first generation, so that the default base images are
         // never loaded: their memory, freed later, would hide growth.
-        frame->baseImagePanel->pathText[0]->SetValue(BaseName(0));
-        frame->baseImagePanel->pathText[1]->SetValue(BaseName(1));
-        frame->leftPanel->widthSpin->SetValue(kSize);
-        frame->leftPanel->heightSpin->SetValue(kSize);
-        frame->leftPanel->SetScriptText(kScript);
+        frame->BaseImages()->pathText[0]->SetValue(BaseName(0));
+        frame->BaseImages()->pathText[1]->SetValue(BaseName(1));
+        frame->Left()->widthSpin->SetValue(kSize);
+        frame->Left()->heightSpin->SetValue(kSize);
+        frame->Left()->SetScriptText(kScript);
         ASSERT_TRUE(WaitForImage());
         ASSERT_EQ(TheImageCache().GetFileLoads() - loadsBefore, 2);
-        frame->topPanel->maxText->SetValue(wxString::Format("%d", kFrames));
-        frame->topPanel->outputText->SetValue(output.File("out0000.png"));
+        frame->Top()->maxText->SetValue(wxString::Format("%d", kFrames));
+        frame->Top()->outputText->SetValue(output.File("out0000.png"));
     }
 
     wxString BaseName(int index) const { return bases.File(wxString::Format("base%04d.png", index)); }
 
     void Mouse(wxEventType type, const wxPoint& at, bool leftDown)
     {
-        ShowBitmap_cls* view = frame->previewPanel->bitmapView;
+        ShowBitmap_cls* view = frame->Preview()->bitmapView;
         wxMouseEvent event(type);
         event.SetEventObject(view);
         event.SetId(view->GetId());
@@ -95,7 +95,7 @@ protected:
     // A click in the picture, or a short drag on one of the scroll bars.
     void ClickPreview(int round)
     {
-        const wxSize client = frame->previewPanel->bitmapView->GetClientSize();
+        const wxSize client = frame->Preview()->bitmapView->GetClientSize();
         const wxPoint places[] = {
             {client.x / 2, client.y / 2},
             {client.x - 5, client.y / 3},
@@ -109,7 +109,7 @@ protected:
 
     void SelectZoom(int choice)
     {
-        wxComboBox* combo = frame->previewPanel->zoomCombo;
+        wxComboBox* combo = frame->Preview()->zoomCombo;
         combo->SetSelection(choice);
         wxCommandEvent event(wxEVT_COMBOBOX, ID_ZOOM_COMBO);
         event.SetEventObject(combo);
@@ -150,28 +150,28 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
     int lastRound = -1;
     wxString lastZoom;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (frame->sequence.IsActive() && std::chrono::steady_clock::now() < end)
+    while (frame->Sequence().IsActive() && std::chrono::steady_clock::now() < end)
     {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
         wxMilliSleep(2);
-        const int32_t index = frame->topPanel->GetCurrentIndex();
+        const int32_t index = frame->Top()->GetCurrentIndex();
         if (residentFull == 0 && index >= kCacheFullFrames)
             residentFull = ResidentMemoryBytes();
         // Every few frames while the sequence runs.
-        if (!frame->sequence.IsActive() || index / 4 == lastRound)
+        if (!frame->Sequence().IsActive() || index / 4 == lastRound)
             continue;
         lastRound = index / 4;
         ClickPreview(lastRound);
         SelectZoom(lastRound % 6);
-        lastZoom = frame->previewPanel->zoomCombo->GetValue();
+        lastZoom = frame->Preview()->zoomCombo->GetValue();
         ++interactions;
         if (firstRoundAt < 0)
             firstRoundAt = index;
         lastRoundAt = index;
     }
-    ASSERT_FALSE(frame->sequence.IsActive()) << "still running at index " << frame->topPanel->GetCurrentIndex();
-    frame->imageSaver.WaitUntilReady();
+    ASSERT_FALSE(frame->Sequence().IsActive()) << "still running at index " << frame->Top()->GetCurrentIndex();
+    frame->Saver().WaitUntilReady();
     Pump(300);  // the closing generation of index 0
     const uint64_t residentEnd = ResidentMemoryBytes();
 
@@ -179,11 +179,11 @@ TEST_F(Soak, LongSequenceWhileClickingThePreview)
     EXPECT_GE(interactions, kFrames / 8);
     EXPECT_LT(firstRoundAt, kWarmFrames);
     EXPECT_GE(lastRoundAt, kFrames - kWarmFrames);
-    EXPECT_EQ(frame->previewPanel->bitmapView->zoom, ZoomFromText(lastZoom));
-    EXPECT_FALSE(frame->sequenceToolBar->GetToolState(ID_TOOL_SEQUENCE));
-    EXPECT_EQ(frame->topPanel->currentText->GetValue(), "0");
+    EXPECT_EQ(frame->Preview()->bitmapView->zoom, ZoomFromText(lastZoom));
+    EXPECT_FALSE(frame->SequenceTools()->GetToolState(ID_TOOL_SEQUENCE));
+    EXPECT_EQ(frame->Top()->currentText->GetValue(), "0");
     // The run's closing line stays below the final image, and nothing else is there.
-    EXPECT_EQ(frame->leftPanel->messageBox->GetValue(),
+    EXPECT_EQ(frame->Left()->messageBox->GetValue(),
               wxString::Format("Sequence finished: %d frames written, \"%s\" to \"%s\".\n", kFrames,
                                output.File("out0000.png"), output.File(wxString::Format("out%04d.png", kFrames - 1))));
 

@@ -270,7 +270,7 @@ protected:
     void SetUp() override
     {
         Start();
-        panel = frame->topPanel;
+        panel = frame->Top();
         Pump(50);
     }
 
@@ -283,7 +283,7 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
 {
     ASSERT_NE(panel, nullptr);
     TempDir previous;
-    frame->remembered.output.value = previous.File("prev0009.png");
+    frame->Remembered().output.value = previous.File("prev0009.png");
     const wxString chosen = Native(Native(wxGetCwd(), "Renders"), "shot0001.png");
 
     DialogSeen seen;
@@ -292,13 +292,13 @@ TEST_F(TopPanelWithMainWindow, DialogStartsAtAndRemembersTheLastOutput)
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click), AnswerFileDialog(chosen, wxID_OK, &seen));
     EXPECT_EQ(seen.directory, previous.Path());
     EXPECT_EQ(seen.fileName, "prev0009.png");
-    EXPECT_EQ(frame->remembered.output.value, chosen);  // absolute
+    EXPECT_EQ(frame->Remembered().output.value, chosen);  // absolute
     EXPECT_EQ(panel->outputText->GetValue(), Native("Renders", "shot%04d.png"));
 
     // Cancelled: the setting keeps the last confirmed path.
     wxTEST_DIALOG(panel->browseButton->ProcessWindowEvent(click),
                   AnswerFileDialog(previous.File("no.png"), wxID_CANCEL, &seen));
-    EXPECT_EQ(frame->remembered.output.value, chosen);
+    EXPECT_EQ(frame->Remembered().output.value, chosen);
     EXPECT_EQ(seen.directory, Native(wxGetCwd(), "Renders"));
 }
 

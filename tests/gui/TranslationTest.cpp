@@ -114,7 +114,7 @@ TEST_F(JapaneseWindow, LabelsMenusAndRibbonAreJapanese)
     Start();
     const auto ja = [](const char* text) { return wxString::FromUTF8(text); };
 
-    wxRibbonPage* page = frame->ribbonBar->GetPage(0);
+    wxRibbonPage* page = frame->Ribbon()->GetPage(0);
     EXPECT_EQ(page->GetLabel(), ja("ホーム"));
     std::vector<wxString> panelLabels;
     for (wxWindow* child : page->GetChildren())

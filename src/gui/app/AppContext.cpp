@@ -46,5 +46,5 @@ wxString AppContext::SettingsPath() const
 
 void AppContext::LoadSettings(const wxString& path)
 {
-    LoadSettingsFile(path, mainFrame->remembered.section);
+    LoadSettingsFile(path, mainFrame->Remembered().section);
 }

@@ -8,6 +8,7 @@
 #include "gui/Ids.h"
 #include "gui/frame/FrameMinSize.h"
 #include "gui/frame/MenuShortcuts.h"
+#include "gui/frame/ScriptRecovery.h"
 #include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
@@ -17,6 +18,10 @@
 #include "gui/widgets/FileDialogEX.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
+#include "gui/run/AnimationExporter.h"
+#include "gui/run/AutoRefresh.h"
+#include "gui/run/PlaybackController.h"
+#include "gui/run/SequenceSession.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
@@ -72,12 +77,9 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_GENERATE, FrameMain_cls::OnGenerateMenu)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
-    EVT_TIMER(ID_AUTO_REFRESH_TIMER, FrameMain_cls::OnAutoRefreshTimer)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
     EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
     EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
-    EVT_TIMER(ID_PLAYBACK_TIMER, FrameMain_cls::OnPlaybackTimer)
-    EVT_THREAD(ID_PLAYBACK_FRAME, FrameMain_cls::OnFrameRendered)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_CLOSE(FrameMain_cls::OnClose)
     EVT_BUTTON(ID_SAVE_IMAGE, FrameMain_cls::OnSaveImage)
@@ -100,8 +102,9 @@ wxEND_EVENT_TABLE()
 
 FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFilePath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(920, 640), wxDEFAULT_FRAME_STYLE, "frame"),
-      settingsPath(settingsFilePath), autoRefreshTimer(this, ID_AUTO_REFRESH_TIMER),
-      playbackTimer(this, ID_PLAYBACK_TIMER)
+      settingsPath(settingsFilePath),
+      generations({this, nullptr, [this](const wxString& line) { AppendMessage(line); },
+                   [this] { QuitKeepingScript(); }})
 {
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
@@ -155,10 +158,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     RequestGeneration(GenerationReason::Startup);
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
-    // The worker only queues an event; the frame is taken on this thread.
-    frameRenderer = std::make_unique<PlaybackRenderer>(
-        [this] { wxQueueEvent(this, new wxThreadEvent(wxEVT_THREAD, ID_PLAYBACK_FRAME)); });
-    topPanel->onScrub = [this](int32_t index) { ScrubTo(index); };
+    BuildControllers();
     MarkScriptSaved();
     recovery = std::make_unique<ScriptRecovery>(UserDataFolder(), [this] {
         ScriptSnapshot snapshot;
@@ -167,14 +167,15 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
         snapshot.modified = document.IsModified(snapshot.text);
         return snapshot;
     });
+    generations.SetRecovery(recovery.get());
 }
 
 FrameMain_cls::~FrameMain_cls()
 {
     // A frame in flight is cancelled and its thread joined before anything
     // it could report to goes.
-    playbackTimer.Stop();
-    frameRenderer.reset();
+    playback.reset();
+    autoRefresh.reset();
     // Its entries read the controls, which are about to go.
     widgetMap.reset();
     delete theFileDialog;
@@ -335,15 +336,15 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event)
     // Between a sequence's frames Escape arrives as a key: it stops the run
     // as it does during a frame. (A dialog's own Escape never comes here.)
     // Escape stops playing too, but only from our own keyboard focus.
-    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && playing)
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && playback->IsPlaying())
     {
         if (KeyboardFocusIsOurs(*this))
-            StopPlayback();
+            playback->Stop();
         return;
     }
-    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && sequence.IsActive())
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && sequence->IsActive())
     {
-        StopSequence();
+        sequence->Stop();
         return;
     }
     wxMenuItem* item = FindMenuShortcut(GetMenuBar(), event);
@@ -452,18 +453,18 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 
 void FrameMain_cls::OnClose(wxCloseEvent& event)
 {
-    StopPlayback();
+    playback->Stop();
     // The close box works while a generation waits (its wait repaints the
     // window): stop the generation first, then close as usual.
-    if (generating)
+    if (generations.Busy())
     {
-        cancelGeneration.store(true);
         if (event.CanVeto())
         {
-            closeAfterGeneration = true;
+            generations.CancelAndClose();
             event.Veto();
             return;
         }
+        generations.CancelFlag().store(true);
     }
     // Quit has asked already and closes with force.
     if (event.CanVeto() && !ConfirmDiscard())

@@ -1,40 +1,50 @@
 // The window side of a generation: read the inputs, run the engine while the
 // window waits (Escape, repaints, progress), show the result. Every path into a
 // generation (the tool, F5, opening a script, start-up, a sequence, auto
-// refresh) ends in Generate.
+// refresh) ends in Generate; every render the window shows, a generation's,
+// a playback frame's or an export's, is shown by ShowGeneration.
 
 #include "core/engine/ScriptDiagnostics.h"
 #include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
-#include "gui/frame/GenerationWait.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
+#include "gui/run/AutoRefresh.h"
+#include "gui/run/PlaybackController.h"
+#include "gui/run/SequenceSession.h"
+
+#include <cstdlib>
+#include <cstring>
 
 void FrameMain_cls::RequestGeneration(GenerationReason reason)
 {
     wxRibbonToolBarEvent event(wxEVT_RIBBONTOOLBAR_CLICKED, ID_TOOL_REFRESH, nullptr);
-    event.SetInt(static_cast<int>(reason));
+    event.SetExtraLong(++lastQueuedReason);
+    queuedReasons[lastQueuedReason] = reason;
     event.SetEventObject(this);
     GetEventHandler()->AddPendingEvent(event);
 }
 
 void FrameMain_cls::OnRefreshTool(wxRibbonToolBarEvent& event)
 {
-    // A click on the tool itself carries no reason.
-    const int reason = event.GetInt();
-    Generate(reason > static_cast<int>(GenerationReason::Command) && reason <= static_cast<int>(GenerationReason::AutoRefresh)
-                 ? static_cast<GenerationReason>(reason)
-                 : GenerationReason::Command);
+    GenerationReason reason = GenerationReason::Command;  // a click on the tool itself
+    const auto queued = queuedReasons.find(event.GetExtraLong());
+    if (queued != queuedReasons.end())
+    {
+        reason = queued->second;
+        queuedReasons.erase(queued);
+    }
+    Generate(reason);
 }
 
 void FrameMain_cls::Generate(GenerationReason reason)
 {
     // Never beneath a running generation's wait or a modal dialog's loop.
-    if (generating)
+    if (generations.Busy())
         return;
     if (modalDialogs.AnyOpen())
     {
@@ -47,67 +57,44 @@ void FrameMain_cls::Generate(GenerationReason reason)
         }
         return;
     }
-    // A generation owns the preview: playing stops, a scrubbed frame on its
-    // way is not shown.
-    StopPlayback();
-    scrubTarget = -1;
-    ForgetPendingFrames();
-    generating = true;
+    playback->YieldPreview();
+    GenerationRun run(generations);
     if (reason != GenerationReason::SequenceEnd && reason != GenerationReason::SequenceFrame)
-        sequenceEndNote.clear();
+        sequence->ForgetEndNote();
 
     // A size typed without Enter counts, and its linked twin with it.
     leftPanel->CommitTypedSizes();
-    generatedScript = leftPanel->GetScriptText();
+    const wxString script = leftPanel->GetScriptText();
     const int32_t seqIndex = topPanel->GetCurrentIndex();
 
-    GenerationSettings settings = SettingsForIndex(generatedScript, seqIndex, topPanel->GetNormalizedTime());
-
-    GenerationWait wait(*this, cancelGeneration);
-    wait.height = IsWholeImageScript(generatedScript) ? 0 : settings.request.height;
-    settings.request.rowsDone = &wait.rowsDone;
-    const bool sequenceFrame = sequence.IsActive();
+    GenerationSettings settings = SettingsForIndex(script, seqIndex, topPanel->GetNormalizedTime());
+    const bool sequenceFrame = sequence->IsActive();
     // The message box: wide enough for the whole line, and it is replaced
     // by the generation's own messages at the end.
-    wait.show = [this, sequenceFrame](const wxString& text) {
+    run.Wait().show = [this, sequenceFrame](const wxString& text) {
         if (sequenceFrame)
-            ShowSequenceProgress(wxString());
+            sequence->ShowProgress(wxString());
         else
             leftPanel->SetMessageText(text);
     };
     bool timedOut = false;
     const bool limited = reason == GenerationReason::AutoRefresh;
-    settings.request.onWait = [this, &wait, &timedOut, limited] {
-        wait.Poll();
-        CheckCancelTakesEffect();
-        if (limited && wait.ElapsedMs() > autoRefreshTimeLimitMs)
+    run.Attach(settings, IsWholeImageScript(script), [this, &run, &timedOut, limited] {
+        if (limited && run.ElapsedMs() > autoRefresh->TimeLimitMs())
         {
             timedOut = true;
-            cancelGeneration.store(true);
+            run.Cancel();
         }
-    };
+    });
 
-    // On disk before the script runs: it may end or freeze the program.
-    const bool notKept = recovery && !recovery->KeepNow();
-    cancelGeneration.store(false);
-    cancelSeen = false;
     RenderResult result = generationInputs.Generate(settings);
-    const long elapsed = wait.ElapsedMs();
-    const bool shown = ShowResult(result);
-    ReportGeneration(result, elapsed, timedOut);
-    if (notKept)
-        AppendMessage(NotKeptNote(recovery->File()));
+    const bool shown = ShowGeneration(script, result, run.ElapsedMs(), timedOut);
+    run.ReportCopyNotKept();
     ShowInputsStatus(settings.request.nt);
     if (shown)
-        AdvanceSequence(seqIndex);
-    else if (sequence.IsActive())
-        StopSequence();  // nothing new to save: Escape, or no memory
-    generating = false;
-    if (closeAfterGeneration)
-    {
-        closeAfterGeneration = false;
-        CallAfter([this] { Close(); });
-    }
+        sequence->FrameShown(seqIndex);
+    else if (sequence->IsActive())
+        sequence->Stop();  // nothing new to save: Escape, or no memory
 }
 
 GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32_t seqIndex, float nt)
@@ -115,7 +102,7 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
     GenerationSettings settings;
     settings.request.scriptText = script;
     settings.request.scriptName = ScriptNameForMessages(document.Path());
-    settings.request.inSequence = sequence.IsActive();
+    settings.request.inSequence = sequence->IsActive();
     settings.request.width = leftPanel->GetImageWidth();
     settings.request.height = leftPanel->GetImageHeight();
     settings.request.seqIndex = seqIndex;
@@ -123,9 +110,17 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
     settings.baseImageNames[0] = baseImagePanel->GetBaseImageFileName(0, seqIndex);
     settings.baseImageNames[1] = baseImagePanel->GetBaseImageFileName(1, seqIndex);
     settings.tableName = tablePanel->GetTableFileName(seqIndex);
-    settings.request.cancel = &cancelGeneration;
+    settings.request.cancel = &generations.CancelFlag();
     settings.request.yieldToSave = !imageSaver.IsReady();
     return settings;
+}
+
+bool FrameMain_cls::ShowGeneration(const wxString& script, RenderResult& result, long elapsedMs, bool timedOut)
+{
+    generatedScript = script;
+    const bool shown = ShowResult(result);
+    ReportGeneration(result, elapsedMs, timedOut);
+    return shown;
 }
 
 bool FrameMain_cls::ShowResult(RenderResult& result)
@@ -137,9 +132,9 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
         return false;
     }
     wxString message = result.messageText;
-    // A run's warning and progress follow in AdvanceSequence; its end stays
-    // below the image made after it.
-    const wxString endNote = sequence.IsActive() ? wxString() : sequenceEndNote;
+    // A run's warning and progress follow once the frame is saved; its end
+    // stays below the image made after it.
+    const wxString endNote = sequence->IsActive() ? wxString() : sequence->EndNote();
     for (const wxString* note : {&endNote, static_cast<const wxString*>(&saveFailureNote)})
         if (!note->empty())
             message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
@@ -155,5 +150,23 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
     previewPanel->bitmapView->image = currentImage.get();
     previewPanel->bitmapView->Refresh(true);
     leftPanel->messageBox->Refresh(true);
+    return true;
+}
+
+bool FrameMain_cls::ShowFrame(const PixelBuffer& frame)
+{
+    const size_t bytes = size_t(FrameCache::FrameBytes(frame));
+    // The image takes over a copy (malloc'd, as wxImage frees it).
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes != 0 ? bytes : 1));
+    if (copy == nullptr)
+        return false;
+    std::memcpy(copy, frame.data.get(), bytes);
+    const bool sameSize = currentImage && currentImage->IsOk() && currentImage->GetWidth() == frame.width
+                          && currentImage->GetHeight() == frame.height;
+    currentImage = std::make_unique<wxImage>(frame.width, frame.height, copy, false);
+    previewPanel->bitmapView->image = currentImage.get();
+    previewPanel->bitmapView->Refresh(!sameSize);
+    if (!sameSize)
+        SetStatusField(kStatusSize, wxString::Format("%d x %d", frame.width, frame.height));
     return true;
 }

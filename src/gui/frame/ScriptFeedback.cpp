@@ -1,11 +1,12 @@
-// What a generation tells the user besides the message box: the status bar,
-// the marked error line, and the automatic refresh after typing.
+// What a generation tells the user besides the message box: the status bar
+// and the marked error line.
 
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/Ids.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "core/engine/ScriptDiagnostics.h"
+#include "gui/run/AutoRefresh.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -21,15 +22,14 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, long elapsedMs,
     if (result.cancelled)
     {
         // The image and the script stay; automatic runs leave this text alone.
-        stoppedScriptText = generatedScript;
-        hasStoppedScript = true;
+        autoRefresh->GenerationStopped(generatedScript, true);
         SetStatusField(kStatusNote, timedOut ? wxString::Format(_("Auto refresh stopped the script after %ld ms; "
                                                                   "press F5 to run it in full."),
-                                                                autoRefreshTimeLimitMs)
+                                                                autoRefresh->TimeLimitMs())
                                              : _("cancelled"));
         return;
     }
-    hasStoppedScript = false;
+    autoRefresh->GenerationStopped(generatedScript, false);
 
     if (currentImage && currentImage->IsOk())
         SetStatusField(kStatusSize, wxString::Format("%d x %d", currentImage->GetWidth(), currentImage->GetHeight()));
@@ -75,31 +75,4 @@ void FrameMain_cls::ShowInputsStatus(float nt)
 void FrameMain_cls::OnGenerateMenu(wxCommandEvent&)
 {
     RequestGeneration(GenerationReason::Command);
-}
-
-void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)
-{
-    autoRefresh = event.IsChecked();
-    if (!autoRefresh)
-        autoRefreshTimer.Stop();
-}
-
-void FrameMain_cls::OnAutoRefreshTimer(wxTimerEvent&)
-{
-    // While playing, the new script takes over from the frame on show.
-    if (playing)
-    {
-        if (autoRefresh)
-            playbackScript = leftPanel->GetScriptText();
-        return;
-    }
-    // A sequence makes its own generations; a modal dialog disables the
-    // window and must not see one start beneath it.
-    if (!autoRefresh || sequence.IsActive() || !IsEnabled() || autoRefreshRunning)
-        return;
-    if (hasStoppedScript && leftPanel->GetScriptText() == stoppedScriptText)
-        return;
-    autoRefreshRunning = true;
-    Generate(GenerationReason::AutoRefresh);
-    autoRefreshRunning = false;
 }

@@ -4,7 +4,10 @@
 
 #include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/ScriptRecovery.h"
 #include "gui/panels/LeftPanel_cls.h"
+#include "gui/run/AutoRefresh.h"
+#include "gui/run/PlaybackController.h"
 #include "gui/widgets/FileDialogEX.h"
 
 #include <wx/intl.h>
@@ -37,8 +40,7 @@ void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
                          [this] { return leftPanel->GetScriptText(); });
     UpdateTitle();
     // Each change starts the wait again: it runs once typing stops.
-    if (autoRefresh)
-        autoRefreshTimer.StartOnce(kAutoRefreshDelayMs);
+    autoRefresh->TextChanged();
     if (recovery)
         recovery->TextChanged();
     event.Skip();
@@ -110,7 +112,7 @@ void FrameMain_cls::NewScript()
 
 void FrameMain_cls::OpenScript()
 {
-    StopPlayback();
+    playback->Stop();
     if (!ConfirmDiscard())
         return;
     const std::optional<wxString> chosen = theFileDialog->Ask(

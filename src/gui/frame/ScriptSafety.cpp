@@ -5,7 +5,7 @@
 #include "core/files/RecoveryCopy.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/frame/FrameMain_cls.h"
-#include "gui/frame/GenerationWait.h"
+#include "gui/frame/ScriptRecovery.h"
 #include "gui/panels/LeftPanel_cls.h"
 
 #include <wx/filefn.h>
@@ -15,14 +15,6 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
-
-namespace
-{
-
-// Later offers, after the user chose to keep waiting.
-constexpr std::chrono::seconds kStuckOfferAgain(10);
-
-}  // namespace
 
 void FrameMain_cls::OfferRecoveredScript()
 {
@@ -62,35 +54,6 @@ void FrameMain_cls::OfferRecoveredScript()
         if (restore)
             return;
     }
-}
-
-void FrameMain_cls::CheckCancelTakesEffect()
-{
-    if (!cancelGeneration.load(std::memory_order_relaxed))
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!cancelSeen)
-    {
-        cancelSeen = true;
-        nextStuckOffer = now + std::chrono::milliseconds(kStuckScriptMs);
-        return;
-    }
-    // A key still held would repeat into the question and answer it.
-    if (now < nextStuckOffer || wxGetKeyState(WXK_ESCAPE))
-        return;
-    // The Escape that cancelled is still queued, and a modal dialog gets the
-    // keys queued for its parent: it would answer "Keep waiting" at once.
-    DiscardQueuedInput(*this);
-    wxMessageDialog ask(this,
-                        _("The script does not stop: it is inside one long library call (such as a pattern search "
-                          "that backtracks, a command it started, or a read that waits for input), where cancel "
-                          "cannot reach it.\n\nTintlathe can quit now and keep your script; it is offered again "
-                          "at the next start. Or keep waiting for the call to return."),
-                        _("Script not responding"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-    ask.SetYesNoLabels(_("&Quit and keep the script"), _("&Keep waiting"));
-    if (ask.ShowModal() == wxID_YES)
-        QuitKeepingScript();
-    nextStuckOffer = std::chrono::steady_clock::now() + kStuckOfferAgain;
 }
 
 void FrameMain_cls::QuitKeepingScript()

@@ -1,4 +1,4 @@
-#include "gui/frame/GenerationWait.h"
+#include "gui/run/GenerationWait.h"
 
 #include "core/sequence/SequenceProgress.h"
 #include "gui/app/DesktopFocus.h"
