@@ -123,7 +123,7 @@ bool AnimationExporter::Export(const wxString& path)
         written = writer->Finish();
         if (written)
             host.setMessageText(wxString::Format(_("Animation written: %lld frames at %d fps to \"%s\"."),
-                                                       static_cast<long long>(total), animation.fps, fullPath));
+                                                 static_cast<long long>(total), animation.fps, fullPath));
         else if (writer->Cancelled())
             host.setMessageText(cancelledText);
         else
