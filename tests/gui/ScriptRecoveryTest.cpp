@@ -58,27 +58,53 @@ TEST_F(ScriptRecoveryTest, UnsavedTextIsCopiedAndSavingRemovesTheCopy)
     EXPECT_FALSE(wxFileExists(file));
 }
 
-TEST_F(ScriptRecoveryTest, GenerationWritesTheCopyBeforeTheScriptRuns)
+TEST_F(ScriptRecoveryTest, EveryRunWritesTheCopyBeforeTheScriptRuns)
 {
     Start();
     ASSERT_TRUE(WaitForImage());
+    frame->Left()->widthSpin->SetValue(16);
+    frame->Left()->heightSpin->SetValue(16);
     const wxString file = frame->Recovery()->File();
-    // Generated at once, well before typing has stopped for long enough; the
-    // script looks for the copy itself, while it runs.
-    const wxString script = "if not seen then\n"
-                            "  seen = assert(io.open([==[" + file + "]==]), 'no copy yet')\n"
-                            "  seen:close()\n"
-                            "end\n"
-                            "return 7, 8, 9";
-    frame->Left()->SetScriptText(script);
-    frame->Generate(GenerationReason::Command);
-    const wxString message = frame->Left()->messageBox->GetValue();
-    EXPECT_EQ(message.find("no copy yet"), wxString::npos) << message;
-    EXPECT_EQ(message.find("script:"), wxString::npos) << message;
-    wxString path;
-    wxString text;
-    ASSERT_TRUE(ReadCopy(path, text));
-    EXPECT_EQ(text, script);
+    TempDir output;
+    // Each run starts well before typing has stopped for long enough; the
+    // script looks for the copy itself, while it runs, and fails without it.
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } runs[] = {
+        {"generate", [&] { frame->Generate(GenerationReason::Command); }},
+        {"export", [&] { frame->ExportAnimation(output.File("clip.gif")); }},
+        {"play",
+         [&] {
+             frame->Playback().Start();
+             PumpUntil([&] { return frame->Playback().Cache().Count() > 0 || !frame->Playback().IsPlaying(); },
+                       10000);
+             frame->Playback().Stop();
+         }},
+    };
+    int round = 0;
+    for (const auto& c : runs)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString script = wxString::Format("-- round %d\n", ++round)
+                                + "if not seen then\n"
+                                  "  seen = assert(io.open([==[" + file + "]==]), 'no copy yet')\n"
+                                  "  seen:close()\n"
+                                  "end\n"
+                                  "return 7, 8, 9";
+        frame->Left()->SetScriptText(script);
+        wxRemoveFile(file);
+        frame->Left()->messageBox->SetValue(wxString());
+        c.run();
+        const wxString message = frame->Left()->messageBox->GetValue();
+        EXPECT_EQ(message.find("no copy yet"), wxString::npos) << message;
+        EXPECT_EQ(message.find("script:"), wxString::npos) << message;
+        wxString path;
+        wxString text;
+        ASSERT_TRUE(ReadCopy(path, text));
+        EXPECT_EQ(text, script);
+    }
 }
 
 TEST_F(ScriptRecoveryTest, ARunWhoseCopyCannotBeWrittenSaysSo)

@@ -4,6 +4,7 @@
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/sequence/SequenceRange.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/ScriptRecovery.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
@@ -50,6 +51,15 @@ void FrameMain_cls::BuildControllers()
     };
     playbackHost.commitTypedSizes = [this] { leftPanel->CommitTypedSizes(); };
     playbackHost.scriptText = scriptText;
+    playbackHost.keepScript = [this] {
+        // Said once while the message box shows it, not at every frame.
+        if (recovery && !recovery->KeepNow())
+        {
+            const wxString note = NotKeptNote(recovery->File());
+            if (!leftPanel->messageBox->GetValue().Contains(note))
+                AppendMessage(note);
+        }
+    };
     playbackHost.frameSettings = [this](const PlaybackContent& content, int32_t index) {
         // As a generation and the renderer make the frame for this index.
         GenerationSettings settings;

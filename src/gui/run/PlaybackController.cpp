@@ -146,6 +146,7 @@ void PlaybackController::RenderNextFrame()
         index = scrubTarget;
     if (index < 0)
         return;
+    host.keepScript();
     frameRenderer->Start(index, frameTag, host.frameSettings(content, index));
 }
 

@@ -40,6 +40,9 @@ struct PlaybackHost
     std::function<void()> commitTypedSizes;
     // The editor's text.
     std::function<wxString()> scriptText;
+    // Keeps the unsaved script on disk before a frame of it runs: a script
+    // may end or freeze the program.
+    std::function<void()> keepScript;
     // What the engine needs for the frame at index of content.
     std::function<GenerationSettings(const PlaybackContent& content, int32_t index)> frameSettings;
     // Puts a frame in the preview (the cache keeps its own); false when it
