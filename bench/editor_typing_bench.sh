@@ -17,7 +17,9 @@
 #             key until the program is idle again, idle CPU subtracted;
 #   X server  the X server's CPU per typed character, for comparison.
 # Auto Refresh stays as a user finds it at start (off), so no generation
-# runs while typing. Figures, not a pass/fail test.
+# runs while typing. Figures, not a pass/fail test. Starts and finds the
+# program and its controls with the real-window tests' helpers
+# (tests/gui/xvfb-session.sh).
 #
 # Usage: bench/editor_typing_bench.sh [build dir] [lines...]   (default 2000 4000)
 # BENCH_BREAKS sets how many Returns and Backspaces a run has (default 10).
@@ -25,22 +27,21 @@
 # opening) into path.LINES.
 set -euo pipefail
 
-if [ -z "${EDITOR_BENCH_INNER:-}" ]; then
+. "$(dirname "$0")/../tests/gui/xvfb-session.sh"
+
+if ! inside_session; then
   cd "$(dirname "$0")/.."
   build="${1:-build}"
   shift || true
   sizes="${*:-2000 4000}"
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/bin" "$work/root"
-  cp "$build/tintlathe" "$work/bin/tintlathe"
-  cp -r Samples Resource "$work/root/"
+  session_prepare "$build/tintlathe" .
   for n in $sizes; do bench/make_long_script.sh "$n" > "$work/long$n.txt"; done
-  EDITOR_BENCH_INNER=1 WORK="$work" SIZES="$sizes" tests/gui/with-xvfb.sh bash "$0"
-  exit $?
+  session_run $sizes
+  exit 0
 fi
 
 # ---------------------------------------------------------------- inside Xvfb
+SIZES="$*"
 xserver=$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)
 tick_ms=$((1000 / $(getconf CLK_TCK)))
 typed="local q = 12 -- note "
@@ -79,33 +80,12 @@ wait_idle() {
   echo "$moved"
 }
 
-wait_for() {
-  local tries=${2:-100}
-  for _ in $(seq 1 "$tries"); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-
 start_program() {
-  rm -f "$WORK/map.txt"
   # A data folder of its own: the recovery copy of the text typed into the
   # last one would bring up the restore question instead of the window.
   XDG_DATA_HOME=$(mktemp -d "$WORK/data.XXXXXX")
   export XDG_DATA_HOME
-  TINTLATHE_WIDGET_MAP="$WORK/map.txt" "$WORK/bin/tintlathe" >"$WORK/app.log" 2>&1 &
-  app=$!
-  wid=$(timeout 30 xdotool search --sync --name "^Tintlathe ver " | head -n 1)
-  [ -n "$wid" ] || { echo "the window never appeared"; exit 1; }
-  wait_for '[ -s "$WORK/map.txt" ]' || { echo "no widget map"; exit 1; }
-}
-
-stop_program() {
-  kill "$app" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
+  launch_program
 }
 
 # Waits until the program has used at most one tick (a caret blink) in the
@@ -147,7 +127,6 @@ measure_keys() {
              printf "%.1f ms CPU/key (raw %.1f, idle %.1f; X server %.1f)", d / 1000 / n, c / 1000 / n, idle / 1000 / n, x / 1000 / n }'
 }
 
-cd "$WORK/root"
 echo "CPU tick: $tick_ms ms; $((rounds * chars_per_round)) characters, $breaks Returns, $breaks Backspaces per script"
 for n in $SIZES; do
   script="$WORK/long$n.txt"
@@ -156,10 +135,9 @@ for n in $SIZES; do
   # Open through the file dialog, from a program started with the default script.
   start_program
   wait_idle >/dev/null
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key ctrl+o
-  wait_for '[ -n "$(visible "^Open Script File$")" ]' || { echo "no open dialog"; exit 1; }
-  dialog=$(visible "^Open Script File$")
+  press ctrl+o
+  dialog=$(find_window "^Open Script File$" 10)
+  [ -n "$dialog" ] || fail "no open dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.3
   xdotool key ctrl+l
@@ -169,15 +147,11 @@ for n in $SIZES; do
   [ -z "${PERF_OPEN:-}" ] || { perf record -q --call-graph dwarf,16384 -F 400 -o "$PERF_OPEN.$n" -p "$app" 2>/dev/null & perf=$!; sleep 1; }
   t0=$(now_ms)
   c0=$(cpu "$app")
-  xdotool key Return
   # GTK's dialog takes its own time to go away, the same for any file.
-  wait_for '[ -z "$(visible "^Open Script File$")" ]' 300
+  confirm_dialog "^Open Script File$" || fail "the open dialog did not close"
   tc=$(now_ms)
-  wait_for '[ "$(xdotool getwindowname "$wid")" == "Tintlathe - $name" ]' 300 || {
-    echo "the script did not open: title \"$(xdotool getwindowname "$wid")\""
-    import -window root "${TMPDIR:-/tmp}/editor-bench-failure.png" 2>/dev/null || true
-    exit 1
-  }
+  wait_for '[ "$(xdotool getwindowname "$wid")" == "Tintlathe - $name" ]' 300 ||
+    fail "the script did not open: title \"$(xdotool getwindowname "$wid")\""
   t1=$(wait_idle)
   c1=$(cpu "$app")
   echo "$n lines: open $((t1 - t0)) ms, $((t1 - tc)) ms of it after the dialog closed (program CPU $(((c1 - c0) * tick_ms)) ms, the image's generation included)"
@@ -185,7 +159,7 @@ for n in $SIZES; do
 
   # Into the editor, in the middle of what it shows, and type.
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  read -r _ x y w h < <(grep "^editor " "$WORK/map.txt")
+  locate editor
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
   sleep 0.3
   [ -z "${PERF_TYPING:-}" ] || { perf record -q --call-graph dwarf,16384 -F 400 -o "$PERF_TYPING.$n" -p "$app" 2>/dev/null & perf=$!; sleep 1; }

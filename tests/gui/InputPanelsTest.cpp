@@ -1,6 +1,7 @@
 #include "FileDialogTestUtil.h"
 #include "GuiTestUtil.h"
 #include "MainFrameFixture.h"
+#include "ScopedFileDialog.h"
 #include "TempDir.h"
 #include "core/files/FileDialogNames.h"
 #include "gui/app/AppContext.h"
@@ -45,7 +46,6 @@ class InputPanelsFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        savedDialog = theFileDialog;
         frame = new wxFrame(nullptr, wxID_ANY, "inputs");
         baseImages = new PanelBaseImage_cls(frame, nullptr);
         table = new PanelTable_cls(frame, nullptr);
@@ -53,14 +53,10 @@ protected:
     }
     void TearDown() override
     {
-        if (theFileDialog != savedDialog)
-            delete theFileDialog;
-        theFileDialog = savedDialog;
         frame->Destroy();
         Pump(50);
     }
 
-    FileDialogEX* savedDialog = nullptr;
     wxFrame* frame = nullptr;
     PanelBaseImage_cls* baseImages = nullptr;
     PanelTable_cls* table = nullptr;
@@ -88,13 +84,6 @@ protected:
     {
         return id == ID_TABLE_BROWSE ? table->tableText->GetValue()
                                      : baseImages->pathText[id - ID_BASE_IMAGE_BROWSE_0]->GetValue();
-    }
-    void SetFieldText(wxWindowID id, const wxString& text)
-    {
-        if (id == ID_TABLE_BROWSE)
-            table->tableText->ChangeValue(text);
-        else
-            baseImages->pathText[id - ID_BASE_IMAGE_BROWSE_0]->ChangeValue(text);
     }
     wxString NameFor(wxWindowID id, int32_t index) const
     {
@@ -151,60 +140,30 @@ TEST_F(InputPanelsFixture, ButtonsAndLabels)
     EXPECT_EQ(labels, (std::vector<wxString>{"BaseImage_0", "BaseImage_1", "Table"}));
 }
 
-// The field is read again at every call, so what the user types counts at
-// the next generation; a number typed into the field keeps its value.
-TEST_F(InputPanelsFixture, TypedPathsFollowTheIndex)
+// Each name comes from its own field: the slots and the table do not share
+// one (how a typed path becomes names is the row's, NumberedPathRowTest).
+TEST_F(InputPanelsFixture, EachNameComesFromItsOwnField)
 {
-    const struct
+    for (int slot = 0; slot < 2; ++slot)
     {
-        const char* typed;
-        int32_t index;
-        const char* expected;
-    } cases[] = {
-        {"frames/a0000.png", 5, "frames/a0005.png"},
-        {"frames/a0010.png", 5, "frames/a0015.png"},
-        {"frame0099.jpg", 1, "frame0100.jpg"},
-        {"x00000.bmp", 42, "x00042.bmp"},
-        {"out/f%03d.png", 9, "out/f009.png"},
-        {"run7_%02d.png", 3, "run7_03.png"},
-        {"None", 7, "None"},
-        {"tables/plain.txt", 12, "tables/plain.txt"},
-    };
-    for (const auto& c : cases)
-    {
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            baseImages->pathText[0]->ChangeValue(defaultA);
-            baseImages->pathText[1]->ChangeValue(defaultB);
-            baseImages->pathText[slot]->ChangeValue(c.typed);
-            EXPECT_EQ(baseImages->GetBaseImageFileName(slot, c.index), c.expected) << c.typed << " slot " << slot;
-            EXPECT_EQ(baseImages->GetBaseImageFileName(1 - slot, c.index), slot == 0 ? defaultB : defaultA)
-                << c.typed << " slot " << slot;
-            // Asking for a name leaves the field as typed.
-            EXPECT_EQ(baseImages->pathText[slot]->GetValue(), c.typed);
-        }
-        table->tableText->ChangeValue(c.typed);
-        EXPECT_EQ(table->GetTableFileName(c.index), c.expected) << c.typed;
-        EXPECT_EQ(table->tableText->GetValue(), c.typed);
+        baseImages->pathText[0]->ChangeValue(defaultA);
+        baseImages->pathText[1]->ChangeValue(defaultB);
+        baseImages->pathText[slot]->ChangeValue("frames/a0010.png");
+        EXPECT_EQ(baseImages->GetBaseImageFileName(slot, 5), "frames/a0015.png") << slot;
+        EXPECT_EQ(baseImages->GetBaseImageFileName(1 - slot, 5), slot == 0 ? defaultB : defaultA) << slot;
+        EXPECT_EQ(table->GetTableFileName(5), defaultTable) << slot;
     }
-}
-
-TEST_F(InputPanelsFixture, BrowseWithoutFileDialogDoesNothing)
-{
-    theFileDialog = nullptr;  // no main window has made one
-    for (wxWindowID id : allBrowseIds)
-        Click(id == ID_TABLE_BROWSE ? static_cast<wxWindow*>(table) : static_cast<wxWindow*>(baseImages), id);
-    EXPECT_EQ(baseImages->pathText[0]->GetValue(), defaultA);
-    EXPECT_EQ(baseImages->pathText[1]->GetValue(), defaultB);
-    EXPECT_EQ(table->tableText->GetValue(), defaultTable);
+    table->tableText->ChangeValue("tables/t0000.txt");
+    EXPECT_EQ(table->GetTableFileName(12), "tables/t0012.txt");
+    EXPECT_EQ(baseImages->GetBaseImageFileName(0, 12), defaultA);
 }
 
 TEST_F(InputPanelsFixture, DialogWithoutMainWindowSetsOnlyThePath)
 {
     ScratchWorkingFolder folder;
-    theFileDialog = new FileDialogEX(frame);
-    theFileDialog->settings.SetDirectory(folder.root);
-    theFileDialog->settings.SetFilename("kept.png");
+    ScopedFileDialog dialog(frame);
+    dialog->settings.SetDirectory(folder.root);
+    dialog->settings.SetFilename("kept.png");
 
     DialogSeen seen;
     wxTEST_DIALOG(Click(baseImages, ID_BASE_IMAGE_BROWSE_1),
@@ -235,9 +194,7 @@ TEST_F(InputPanelsDialogFixture, ChosenFileShownRelativeAndRemembered)
         const char* nameAt3;
     } cases[] = {
         {ID_BASE_IMAGE_BROWSE_0, "work/frames/frame0100.bmp", "frames/frame%04d.bmp", "frames/frame0003.bmp"},
-        {ID_BASE_IMAGE_BROWSE_1, "work/b.png", "b.png", "b.png"},
         {ID_BASE_IMAGE_BROWSE_1, "other/pic7.jpg", "../other/pic%01d.jpg", "../other/pic3.jpg"},
-        {ID_TABLE_BROWSE, "work/tables/t07.txt", "tables/t%02d.txt", "tables/t03.txt"},
         {ID_TABLE_BROWSE, "work/a/b/c/plain.txt", "a/b/c/plain.txt", "a/b/c/plain.txt"},
     };
     for (const auto& c : cases)
@@ -288,47 +245,6 @@ TEST_F(InputPanelsDialogFixture, DialogOpensWithTitleFilterAndRememberedFile)
         EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
         EXPECT_EQ(seen.fileName, "last.dat") << c.id;
         EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE), wxFD_OPEN) << c.id;
-
-        // "None" means no remembered file: the dialog starts at the field's
-        // file, not where another use left it.
-        Setting(c.id) = "None";
-        theFileDialog->settings.SetDirectory(folder->work);
-        theFileDialog->settings.SetFilename("previous.png");
-        folder->Existing("other/in field.dat");
-        SetFieldText(c.id, Native("../other/in field.dat"));
-        seen = DialogSeen();
-        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
-        EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
-        EXPECT_EQ(seen.fileName, "in field.dat") << c.id;
-        // A numbered pattern names no file: its folder.
-        SetFieldText(c.id, Native("../other/frame%04d.png"));
-        seen = DialogSeen();
-        wxTEST_DIALOG(Click(PanelOf(c.id), c.id), AnswerFileDialog(folder->Existing("work/x.txt"), wxID_CANCEL, &seen));
-        EXPECT_EQ(seen.directory, folder->Absolute("other")) << c.id;
-        EXPECT_EQ(seen.fileName, "") << c.id;
-        EXPECT_EQ(Setting(c.id), "None") << c.id;
-    }
-}
-
-TEST_F(InputPanelsDialogFixture, CancelledOrBusyDialogChangesNothing)
-{
-    for (wxWindowID id : allBrowseIds)
-    {
-        SetFieldText(id, "typed/x0003.png");
-        Setting(id) = folder->Absolute("other/old.png");
-
-        // The dialog holds a path when it is cancelled; it must not be taken.
-        wxTEST_DIALOG(Click(PanelOf(id), id), AnswerFileDialog(folder->Existing("work/new0001.png"), wxID_CANCEL));
-        EXPECT_EQ(FieldText(id), "typed/x0003.png") << id;
-        EXPECT_EQ(NameFor(id, 2), "typed/x0005.png") << id;
-        EXPECT_EQ(Setting(id), folder->Absolute("other/old.png")) << id;
-
-        // Already showing: ShowModal answers 0 without a dialog.
-        theFileDialog->busy = true;
-        Click(PanelOf(id), id);
-        theFileDialog->busy = false;
-        EXPECT_EQ(FieldText(id), "typed/x0003.png") << id;
-        EXPECT_EQ(Setting(id), folder->Absolute("other/old.png")) << id;
     }
 }
 

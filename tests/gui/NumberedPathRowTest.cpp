@@ -3,6 +3,7 @@
 
 #include "FileDialogTestUtil.h"
 #include "GuiTestUtil.h"
+#include "ScopedFileDialog.h"
 #include "core/files/FileDialogNames.h"
 #include "core/settings/ConfItem.h"
 #include "gui/Ids.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -59,11 +62,10 @@ class NumberedPathRowFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        savedDialog = theFileDialog;
         frame = new wxFrame(nullptr, wxID_ANY, "rows");
         parent = new wxPanel(frame);
         parent->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ++textEvents; });
-        theFileDialog = new FileDialogEX(frame);
+        dialog.emplace(frame);
         frame->Show();
         remembered.Define("LastOpend=", "None");
     }
@@ -71,8 +73,7 @@ protected:
     {
         rows[0].reset();
         rows[1].reset();
-        delete theFileDialog;
-        theFileDialog = savedDialog;
+        dialog.reset();
         frame->Destroy();
         Pump(50);
     }
@@ -94,7 +95,7 @@ protected:
         parent->ProcessWindowEvent(event);
     }
 
-    FileDialogEX* savedDialog = nullptr;
+    std::optional<ScopedFileDialog> dialog;
     wxFrame* frame = nullptr;
     wxPanel* parent = nullptr;
     int textEvents = 0;
@@ -134,6 +135,42 @@ TEST_F(NumberedPathRowFixture, StartsWithThePatternOfItsInitialPath)
         row->Field()->ChangeValue("f0010.png");
         EXPECT_EQ(row->NameFor(5), "f0015.png");
         EXPECT_EQ(row->Field()->GetValue(), "f0010.png");
+    }
+}
+
+// The field is read again at every call, so what the user types counts at
+// the next generation; a number typed into the field keeps its value.
+TEST_F(NumberedPathRowFixture, TypedPathsFollowTheIndex)
+{
+    const struct
+    {
+        const char* typed;
+        int32_t index;
+        const char* expected;
+    } cases[] = {
+        {"frames/a0000.png", 5, "frames/a0005.png"},
+        {"frames/a0010.png", 5, "frames/a0015.png"},
+        {"img0010.png", 0, "img0010.png"},
+        {"frame0099.jpg", 1, "frame0100.jpg"},
+        {"x00000.bmp", 42, "x00042.bmp"},
+        {"out/f%03d.png", 9, "out/f009.png"},
+        {"run7_%02d.png", 3, "run7_03.png"},
+        {"None", 7, "None"},
+        {"tables/plain.txt", 12, "tables/plain.txt"},
+        {"still.bmp", 3, "still.bmp"},
+        // A percent sign that is no zero-padded conversion stays literal.
+        {"100%s%n.png", 3, "100%s%n.png"},
+    };
+    for (RowKind kind : allKinds)
+    {
+        NumberedPathRow* row = MakeRow(kind, &remembered);
+        for (const auto& c : cases)
+        {
+            row->Field()->ChangeValue(c.typed);
+            EXPECT_EQ(row->NameFor(c.index), c.expected) << c.typed << " kind " << kind;
+            // Asking for a name leaves the field as typed.
+            EXPECT_EQ(row->Field()->GetValue(), c.typed) << kind;
+        }
     }
 }
 
@@ -243,5 +280,70 @@ TEST_F(NumberedPathRowFixture, EachDialogStartsAtItsOwnRememberedFile)
         EXPECT_EQ(seen.directory, folder.Absolute("work/shots")) << round;
         EXPECT_EQ(seen.fileName, "out0005.png") << round;
         EXPECT_EQ(output->Field()->GetValue(), Native("shots/out%04d.png")) << round;
+    }
+}
+
+TEST_F(NumberedPathRowFixture, CancelledOrBusyDialogChangesNothing)
+{
+    for (RowKind kind : allKinds)
+    {
+        NumberedPathRow* row = MakeRow(kind, &remembered);
+        const wxWindowID id = OptionsFor(kind).buttonId;
+        row->Field()->ChangeValue("typed/x0003.png");
+        remembered.value = folder.Absolute("other/old.png");
+
+        // The dialog holds a path when it is cancelled; it must not be taken.
+        wxTEST_DIALOG(Click(id), AnswerFileDialog(folder.Existing("work/new0001.png"), wxID_CANCEL));
+        EXPECT_EQ(row->Field()->GetValue(), "typed/x0003.png") << kind;
+        EXPECT_EQ(row->NameFor(2), "typed/x0005.png") << kind;
+        EXPECT_EQ(remembered.value, folder.Absolute("other/old.png")) << kind;
+
+        // Already showing: ShowModal answers 0 without a dialog.
+        theFileDialog->busy = true;
+        Click(id);
+        theFileDialog->busy = false;
+        EXPECT_EQ(row->Field()->GetValue(), "typed/x0003.png") << kind;
+        EXPECT_EQ(remembered.value, folder.Absolute("other/old.png")) << kind;
+    }
+}
+
+TEST_F(NumberedPathRowFixture, WithoutTheSharedDialogTheButtonDoesNothing)
+{
+    const ScopedFileDialog none = ScopedFileDialog::None();  // no main window has made one
+    for (RowKind kind : allKinds)
+    {
+        NumberedPathRow* row = MakeRow(kind, &remembered);
+        const wxString before = row->Field()->GetValue();
+        NoDialogExpected noDialog;
+        Click(OptionsFor(kind).buttonId);
+        EXPECT_EQ(row->Field()->GetValue(), before) << kind;
+        EXPECT_EQ(remembered.value, "None") << kind;
+    }
+}
+
+// "None" means no remembered file: the dialog starts at the field's file, not
+// where another use left it.
+TEST_F(NumberedPathRowFixture, WithoutARememberedFileTheDialogStartsAtTheFieldsFile)
+{
+    folder.Existing("other/in field.dat");
+    for (RowKind kind : allKinds)
+    {
+        NumberedPathRow* row = MakeRow(kind, &remembered);
+        const wxWindowID id = OptionsFor(kind).buttonId;
+        remembered.value = "None";
+        theFileDialog->settings.SetDirectory(folder.work);
+        theFileDialog->settings.SetFilename("previous.png");
+        row->Field()->ChangeValue(Native("../other/in field.dat"));
+        DialogSeen seen;
+        wxTEST_DIALOG(Click(id), AnswerFileDialog(folder.Existing("work/x.txt"), wxID_CANCEL, &seen));
+        EXPECT_EQ(seen.directory, folder.Absolute("other")) << kind;
+        EXPECT_EQ(seen.fileName, "in field.dat") << kind;
+        // A numbered pattern names no file: its folder.
+        row->Field()->ChangeValue(Native("../other/frame%04d.png"));
+        seen = DialogSeen();
+        wxTEST_DIALOG(Click(id), AnswerFileDialog(folder.Existing("work/x.txt"), wxID_CANCEL, &seen));
+        EXPECT_EQ(seen.directory, folder.Absolute("other")) << kind;
+        EXPECT_EQ(seen.fileName, "") << kind;
+        EXPECT_EQ(remembered.value, "None") << kind;
     }
 }

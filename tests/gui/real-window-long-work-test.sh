@@ -50,8 +50,11 @@ tap() {
   sleep 0.25
   xdotool keyup "$1"
 }
+# The pointer over the preview, the focus in the main window.
 focus_main() {
-  xdotool mousemove 600 300
+  local x y w h
+  locate preview
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 
@@ -59,22 +62,19 @@ launch_program
 wait_for '[ "$(count)" -ge 1 ]' 100 || fail "no first image"
 sleep 0.5
 
-# Without a window manager the window sits at (0, 0): ribbon tool 6028 shows
-# the sequence panel, whose max field is at (200, 109) and output field at
-# (580, 109); tool 6029 at (275, 70) starts and stops a sequence.
-show_sequence_panel() {
-  xdotool mousemove 236 70 click 1
-  sleep 0.8
-}
+# Types $2 over the text of the field named $1 in the widget map.
 set_field() {
-  xdotool mousemove "$1" 109 click 1
-  sleep 0.2
+  local x y w h
+  locate "$1"
+  click_at $((x + w / 2)) $((y + h / 2))
+  sleep 0.05
   xdotool key ctrl+a BackSpace
   [ -z "$2" ] || xdotool type --delay 30 "$2"
   sleep 0.2
 }
+# Ribbon tool 6029 starts and stops a sequence.
 start_stop() {
-  xdotool mousemove 275 70 click 1
+  click_tool 6029
 }
 
 case "$mode" in
@@ -82,15 +82,17 @@ escape)
   echo 0.6 > delay.txt
   focus_main
   show_sequence_panel
-  set_field 200 8
-  set_field 580 "Samples/a%04d.png"
+  set_field maxText 8
+  set_field outputText "Samples/a%04d.png"
   start_stop
   wait_for '[ "$(frames a0)" -ge 1 ]' 100 || fail "the sequence did not start"
-  xmessage -geometry 300x100+420+250 "another program" &
+  # Over the middle of the preview, with the pointer in it.
+  locate preview
+  xmessage -geometry 300x100+$((x + w / 2 - 150))+$((y + h / 2 - 50)) "another program" &
   other=$!
   owid=$(find_window "^xmessage$" 10)
   [ -n "$owid" ] || fail "xmessage did not appear"
-  xdotool mousemove 560 300
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
   xdotool windowfocus --sync "$owid"
   [ "$(xdotool getwindowfocus)" == "$owid" ] || fail "xmessage did not take the focus"
   for _ in 1 2 3; do
@@ -102,7 +104,7 @@ escape)
   other=""
   sleep 1
   # Now Escape in Tintlathe itself, during a second run.
-  set_field 580 "Samples/b%04d.png"
+  set_field outputText "Samples/b%04d.png"
   start_stop
   wait_for '[ "$(frames b0)" -ge 1 ]' 100 || fail "the second sequence did not start"
   focus_main
@@ -117,10 +119,11 @@ dialog)
   echo 0.4 > delay.txt
   focus_main
   show_sequence_panel
-  set_field 200 6
+  set_field maxText 6
   start_stop
   wait_for '[ "$(frames output)" -ge 1 ]' 100 || fail "the sequence did not start"
-  dialog=$(click_until_window 863 600 "^Save Image File$")   # a click during a frame waits for the frame
+  locate saveImage
+  dialog=$(click_until_window $((x + w / 2)) $((y + h / 2)) "^Save Image File$")   # a click during a frame waits for the frame
   [ -n "$dialog" ] || fail "the Save Image dialog did not open"
   sleep 0.5
   during=$(count)
@@ -139,8 +142,13 @@ progress)
   xdotool key F5
   wait_for '[ "$(count)" -ge 2 ]' 50 || fail "F5 did not start a generation"
   sleep 1
-  # Another window over the preview and the message box, then gone again.
-  xmessage -geometry 500x300+150+300 "another program" &
+  # Another window over the preview and the message box, from the middle of
+  # the one to the middle of the other, then gone again.
+  locate messageBox
+  mx=$x my=$y mw=$w mh=$h
+  locate preview
+  left=$((mx + mw / 2)) top=$((y + h / 2 - 40))
+  xmessage -geometry $((x + w / 2 - left))x$((my + mh - 18 - top))+$left+$top "another program" &
   other=$!
   timeout 10 xdotool search --sync --onlyvisible --name "^xmessage$" >/dev/null || fail "xmessage did not appear"
   sleep 0.5
@@ -148,11 +156,12 @@ progress)
   other=""
   sleep 0.8
   import -window root during.png
-  # The preview under where the other window was is painted again.
-  differing=$(compare -metric AE -crop 300x250+440+260 before.png during.png null: 2>&1 || true)
+  # The preview's middle, half of it under where the other window was, is
+  # painted again.
+  differing=$(compare -metric AE -crop $((w / 2))x$((h / 2))+$((x + w / 4))+$((y + h / 4)) before.png during.png null: 2>&1 || true)
   [ "$differing" == "0" ] || fail "the preview was not repainted during the generation ($differing pixels differ)"
   # The message box shows the progress: dark text on its white.
-  dark=$(convert during.png -crop 316x60+2+529 -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
+  dark=$(convert during.png -crop $((mw - 4))x60+$((mx + 2))+$((my + 3)) -threshold 50% -negate -format "%[fx:mean*w*h]" info:)
   [ "${dark%.*}" -gt 30 ] || fail "no progress text in the message box"
   cp during.png "$WORK/progress.png"
   [ -n "${LONG_WORK_SHOT:-}" ] && cp during.png "$LONG_WORK_SHOT"
@@ -161,9 +170,9 @@ overwrite)
   echo 0.1 > delay.txt
   focus_main
   show_sequence_panel
-  set_field 200 3
+  set_field maxText 3
   # An emptied output field: nothing is written, not even to the last name.
-  set_field 580 ""
+  set_field outputText ""
   before=$(count)
   start_stop
   sleep 2
@@ -171,7 +180,7 @@ overwrite)
   [ "$(frames output)" == "0" ] || fail "an empty output field wrote frames"
   [ "$(count)" == "$before" ] || fail "an empty output field started a sequence"
   # One frame of the run exists: asked once; Cancel writes nothing.
-  set_field 580 "Samples/ow%04d.png"
+  set_field outputText "Samples/ow%04d.png"
   echo keep > Samples/ow0001.png
   start_stop
   question=$(find_window "^Overwrite existing files\?$" 10)

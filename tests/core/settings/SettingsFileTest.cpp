@@ -1,6 +1,6 @@
 #include "core/settings/SettingsFile.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include "core/settings/RememberedPaths.h"
 

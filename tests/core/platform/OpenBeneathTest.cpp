@@ -1,6 +1,6 @@
 #include "core/platform/OpenBeneath.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 #include "SandboxTestUtil.h"
 
 #include <gtest/gtest.h>

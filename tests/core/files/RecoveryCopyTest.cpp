@@ -1,6 +1,6 @@
 #include "core/files/RecoveryCopy.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 #include "core/files/TextDecoding.h"
 
 #include <gtest/gtest.h>

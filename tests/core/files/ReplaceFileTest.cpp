@@ -1,6 +1,6 @@
 #include "core/files/ReplaceFile.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/files/ScriptDocument.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include "core/Version.h"
 

@@ -2,7 +2,7 @@
 // arrive whole, exit statuses and standard error come back, and a program
 // that stops reading fails the write instead of ending the test.
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include "core/platform/ProcessPipe.h"
 

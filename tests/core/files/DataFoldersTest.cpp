@@ -1,6 +1,6 @@
 #include "core/files/DataFolders.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>

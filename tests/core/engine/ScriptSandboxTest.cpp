@@ -4,7 +4,7 @@
 #include "core/engine/LuaState.h"
 #include "core/engine/ScriptSandbox.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 #include "RenderTestUtil.h"
 #include "SandboxTestUtil.h"
 

@@ -1,6 +1,6 @@
 #include "core/files/TextDecoding.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/platform/ConfigFolder.h"
 #include "core/settings/SettingsLocation.h"
 
-#include "../TempDir.h"
+#include "../../TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
