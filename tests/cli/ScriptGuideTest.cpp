@@ -143,10 +143,10 @@ TEST(ScriptGuide, HeadingsNameExactlyTheRegisteredHostFunctions)
     const std::string guide = ReadText(kRoot / "docs" / "script-guide.md");
     ASSERT_FALSE(guide.empty());
     std::set<std::string> registered = RegisteredNames(RegisterPixelHostFunctions);
-    const std::set<std::string> serial = RegisteredNames(RegisterSerialHostFunctions);
+    const std::set<std::string> wholeImage = RegisteredNames(RegisterWholeImageHostFunctions);
     ASSERT_FALSE(registered.empty());
-    ASSERT_FALSE(serial.empty());
-    registered.insert(serial.begin(), serial.end());
+    ASSERT_FALSE(wholeImage.empty());
+    registered.insert(wholeImage.begin(), wholeImage.end());
     // Both ways: an undocumented function, and a heading for one that is gone.
     EXPECT_EQ(DocumentedNames(guide), registered);
 }

@@ -177,7 +177,7 @@ constexpr luaL_Reg kPixelFunctions[] = {
 };
 static_assert(kPixelFunctions[std::size(kPixelFunctions) - 1].name == nullptr);
 
-constexpr luaL_Reg kSerialFunctions[] = {
+constexpr luaL_Reg kWholeImageFunctions[] = {
     {"BytesToIntLE", LuaBytesToInt<false>},
     {"BytesToIntBE", LuaBytesToInt<true>},
     {"BytesToShortLE", LuaBytesToShort<false>},
@@ -188,7 +188,7 @@ constexpr luaL_Reg kSerialFunctions[] = {
     {"BytesToDoubleBE", LuaBytesToDouble<true>},
     {nullptr, nullptr},
 };
-static_assert(kSerialFunctions[std::size(kSerialFunctions) - 1].name == nullptr);
+static_assert(kWholeImageFunctions[std::size(kWholeImageFunctions) - 1].name == nullptr);
 
 // The table's size comes from the array, less its closing {nullptr, nullptr}.
 template <std::size_t N>
@@ -209,7 +209,7 @@ void RegisterPixelHostFunctions(lua_State* L, const HostContext& context)
     RegisterTable(L, kPixelFunctions, context);
 }
 
-void RegisterSerialHostFunctions(lua_State* L, const HostContext& context)
+void RegisterWholeImageHostFunctions(lua_State* L, const HostContext& context)
 {
-    RegisterTable(L, kSerialFunctions, context);
+    RegisterTable(L, kWholeImageFunctions, context);
 }

@@ -19,4 +19,4 @@ struct lua_State;
 void RegisterPixelHostFunctions(lua_State* L, const HostContext& context);
 // Creates the global table C holding the eight BytesTo functions; they look
 // at the cancel flag of `context` after each call.
-void RegisterSerialHostFunctions(lua_State* L, const HostContext& context);
+void RegisterWholeImageHostFunctions(lua_State* L, const HostContext& context);

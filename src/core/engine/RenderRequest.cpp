@@ -72,7 +72,7 @@ wxString WrapPixelScript(const wxString& body)
     return "function script(x,y,nx,ny,width,height,seqIndex,nt)\n" + body + "\nend\n";
 }
 
-wxString WrapSerialScript(const wxString& body)
+wxString WrapWholeImageScript(const wxString& body)
 {
     return "function script(width,height,seqIndex)\n"
            "r = {}\n"

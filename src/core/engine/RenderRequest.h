@@ -1,7 +1,7 @@
 #pragma once
 // What a render is asked for and what it gives back, and the helpers both
 // modes share (the per-pixel bands in ScriptEngine, the whole image in
-// SerialMode): buffers, the memory cap, the script wrappings, and the host
+// WholeImageMode): buffers, the memory cap, the script wrappings, and the host
 // functions' context built from the request.
 
 #include "core/engine/Sampling.h"
@@ -127,4 +127,4 @@ bool AllocateResultPixels(const RenderRequest& request, RenderResult& result);
 // The per-pixel wrapping: header line, the body, "end".
 wxString WrapPixelScript(const wxString& body);
 // The whole-image wrapping with its r, g, b tables of zeros.
-wxString WrapSerialScript(const wxString& body);
+wxString WrapWholeImageScript(const wxString& body);

@@ -99,7 +99,7 @@ int WrapperHeaderLines(bool wholeImage)
 {
     // A marker body shows where the wrapper puts the user's first line.
     const wxString marker = "\x01";
-    const wxString wrapped = wholeImage ? WrapSerialScript(marker) : WrapPixelScript(marker);
+    const wxString wrapped = wholeImage ? WrapWholeImageScript(marker) : WrapPixelScript(marker);
     return CountLines(wrapped.Left(wrapped.find(marker))) - 1;
 }
 
@@ -107,7 +107,7 @@ wxString ScriptChunkPrefix(bool wholeImage)
 {
     // The chunk's name is the whole wrapped text; only its first line shows.
     static const wxString prefixes[2] = {ShortSourceOf(WrapPixelScript(wxString())),
-                                         ShortSourceOf(WrapSerialScript(wxString()))};
+                                         ShortSourceOf(WrapWholeImageScript(wxString()))};
     return prefixes[wholeImage ? 1 : 0];
 }
 

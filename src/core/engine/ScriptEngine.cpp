@@ -2,7 +2,7 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/ScriptDiagnostics.h"
-#include "core/engine/SerialMode.h"
+#include "core/engine/WholeImageMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // headless renderer, so both produce the same bytes for the same inputs.
 //
 // A script whose text holds "SERIAL" (case-sensitive, anywhere, comments
-// included) runs in whole-image mode (SerialMode.h) on one worker thread;
+// included) runs in whole-image mode (WholeImageMode.h) on one worker thread;
 // any other script is the body of a per-pixel function evaluated over
 // kRenderBands horizontal bands, each on its own worker thread with its own
 // interpreter. The calling thread waits, calling the request's onWait, so

@@ -9,6 +9,21 @@
 // deletes the worker. (Self-deleting detached threads could still be inside
 // the thread library when the program shut it down, which crashed now and
 // then at exit.)
+//
+// Four other threads are plain std::threads on purpose, each joined by its
+// owner and never detached:
+// - StopSignalWatcher (StopSignals.cpp) and ProcessPipe's error reader
+//   (ProcessPipePosix.cpp, ProcessPipeWindows.cpp) spend their life in a
+//   blocking read; they end when the owner writes its byte or the child
+//   closes its end, not by a flag anyone polls.
+// - RenderGuard (cli/RenderGuard.h) sleeps on a condition variable and must
+//   still end the process when every other thread is stuck.
+// - GifAnimationWriter's SideTask reads the next frame while the caller
+//   encodes this one and is joined right after; polling would only add a
+//   sleep to every frame.
+// A new background job whose result an owner collects, or may cancel, is a
+// WorkerThread. A std::thread is only for one that waits in a blocking call
+// or is joined at once, and it goes on this list.
 
 #include <wx/thread.h>
 

@@ -458,9 +458,9 @@ TEST_F(HostFunctionsLua, ArgumentsConvertLikeNumbers)
     }
 }
 
-TEST_F(HostFunctionsLua, SerialSetDecodesBytes)
+TEST_F(HostFunctionsLua, WholeImageSetDecodesBytes)
 {
-    RegisterSerialHostFunctions(L, context);
+    RegisterWholeImageHostFunctions(L, context);
     const struct
     {
         const char* chunk;
@@ -505,7 +505,7 @@ TEST_F(HostFunctionsLua, EachSetHoldsExactlyItsFunctions)
          "GetRGB GetRGBNormal GetRGBQuad GetRGBQuadNormal GetTableValue UserDefinedFunction01 "
          "UserDefinedFunction02",
          "return C.BytesToIntLE(1, 0, 0, 0)"},
-        {"serial", RegisterSerialHostFunctions,
+        {"whole-image", RegisterWholeImageHostFunctions,
          "BytesToDoubleBE BytesToDoubleLE BytesToFloatBE BytesToFloatLE BytesToIntBE BytesToIntLE "
          "BytesToShortBE BytesToShortLE",
          "return C.GetRGB(0, 0, 0, 0)"},
@@ -577,9 +577,9 @@ TEST_F(HostFunctionsLua, EachInterpreterReadsTheContextItWasGiven)
     lua_close(second);
 }
 
-TEST_F(HostFunctionsLua, SerialSetLooksAtItsContextsCancelFlag)
+TEST_F(HostFunctionsLua, WholeImageSetLooksAtItsContextsCancelFlag)
 {
-    RegisterSerialHostFunctions(L, context);
+    RegisterWholeImageHostFunctions(L, context);
     std::atomic<bool> cancel(false);
     context.cancel = &cancel;
     EXPECT_EQ(Run("return C.BytesToShortLE(1, 0)"), (std::vector<double>{1.0}));

@@ -212,7 +212,7 @@ TEST(ScriptEngine, NonAsciiCharactersReachTheScriptAsUnderscores)
     EXPECT_EQ(PixelAt(result, 0, 0), (std::array<int, 3>{2, '_', '_'}));
 }
 
-TEST(ScriptEngine, SerialMarkerIsCaseSensitiveAnywhere)
+TEST(ScriptEngine, WholeImageMarkerIsCaseSensitiveAnywhere)
 {
     EXPECT_TRUE(IsWholeImageScript("-- SERIAL\nreturn r, g, b"));
     EXPECT_TRUE(IsWholeImageScript("local s = 'xSERIALx'"));

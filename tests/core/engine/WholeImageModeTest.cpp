@@ -6,7 +6,7 @@
 namespace
 {
 
-RenderResult RenderSerial(const wxString& body, int32_t width = 3, int32_t height = 2, int32_t seqIndex = 0)
+RenderResult RenderWholeImageBody(const wxString& body, int32_t width = 3, int32_t height = 2, int32_t seqIndex = 0)
 {
     RenderRequest request = MakeRequest("-- SERIAL\n" + body, width, height);
     request.seqIndex = seqIndex;
@@ -15,16 +15,16 @@ RenderResult RenderSerial(const wxString& body, int32_t width = 3, int32_t heigh
 
 }  // namespace
 
-TEST(SerialMode, WrapsTheBodyWithZeroFilledTables)
+TEST(WholeImageModeTest, WrapsTheBodyWithZeroFilledTables)
 {
-    EXPECT_EQ(WrapSerialScript("return r, g, b"),
+    EXPECT_EQ(WrapWholeImageScript("return r, g, b"),
               "function script(width,height,seqIndex)\nr = {}\ng = {}\nb = {}\n"
               "for i = 1, height do\nr[i] = {}\ng[i] = {}\nb[i] = {}\n"
               "for j = 1, width do\nr[i][j] = 0\ng[i][j] = 0\nb[i][j] = 0\nend end\n"
               "return r, g, b\nend\n");
 }
 
-TEST(SerialMode, ReadsTheThreeTablesIntoPixels)
+TEST(WholeImageModeTest, ReadsTheThreeTablesIntoPixels)
 {
     const struct
     {
@@ -50,7 +50,7 @@ TEST(SerialMode, ReadsTheThreeTablesIntoPixels)
     };
     for (const auto& c : cases)
     {
-        RenderResult result = RenderSerial(c.body, 3, 2, 9);
+        RenderResult result = RenderWholeImageBody(c.body, 3, 2, 9);
         ASSERT_TRUE(result.pixels.data);
         EXPECT_EQ(result.messageText, "") << c.body;
         EXPECT_EQ(PixelAt(result, 0, 0), c.topLeft) << c.body;
@@ -58,7 +58,7 @@ TEST(SerialMode, ReadsTheThreeTablesIntoPixels)
     }
 }
 
-TEST(SerialMode, ErrorsGoToTheMessageAsOneLine)
+TEST(WholeImageModeTest, ErrorsGoToTheMessageAsOneLine)
 {
     const struct
     {
@@ -72,7 +72,7 @@ TEST(SerialMode, ErrorsGoToTheMessageAsOneLine)
     };
     for (const auto& c : cases)
     {
-        RenderResult result = RenderSerial(c.body);
+        RenderResult result = RenderWholeImageBody(c.body);
         EXPECT_TRUE(result.scriptError) << c.body;
         EXPECT_NE(result.messageText.find(c.needle), wxString::npos) << result.messageText;
         EXPECT_EQ(result.messageText.Freq('\n'), 1) << c.body;
@@ -81,7 +81,7 @@ TEST(SerialMode, ErrorsGoToTheMessageAsOneLine)
     }
 }
 
-TEST(SerialMode, UserLineOneIsTheInterpretersLineFourteen)
+TEST(WholeImageModeTest, UserLineOneIsTheInterpretersLineFourteen)
 {
     // The marker goes on the user's first line here, so the error is on it.
     RenderResult result = RenderScript(MakeRequest("error('here') -- SERIAL", 2, 2));
@@ -90,8 +90,8 @@ TEST(SerialMode, UserLineOneIsTheInterpretersLineFourteen)
     EXPECT_EQ(result.errors[0].message, ScriptChunkPrefix(true) + "14: here");
 }
 
-TEST(SerialMode, PerPixelHostFunctionsAreAbsent)
+TEST(WholeImageModeTest, PerPixelHostFunctionsAreAbsent)
 {
-    RenderResult result = RenderSerial("r[1][1] = (C.GetRGB == nil and C.GetTableValue == nil) and 1 or 0 return r, g, b");
+    RenderResult result = RenderWholeImageBody("r[1][1] = (C.GetRGB == nil and C.GetTableValue == nil) and 1 or 0 return r, g, b");
     EXPECT_EQ(PixelAt(result, 0, 0)[0], 1);
 }

@@ -1,4 +1,4 @@
-#include "core/engine/SerialMode.h"
+#include "core/engine/WholeImageMode.h"
 
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
@@ -60,8 +60,8 @@ RenderResult RenderWholeImage(const RenderRequest& request)
         kind = ScriptErrorKind::Fault;
         error = "not enough memory to start the script interpreter";
     }
-    else if (!PrepareScript(lua.get(), RegisterSerialHostFunctions, host,
-                            ToScriptBytes(WrapSerialScript(request.scriptText)), error, compileError,
+    else if (!PrepareScript(lua.get(), RegisterWholeImageHostFunctions, host,
+                            ToScriptBytes(WrapWholeImageScript(request.scriptText)), error, compileError,
                             request.sandbox))
         kind = ScriptErrorKind::Fault;
     else if (!compileError.empty())
