@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Whole-process runs of tintlathe-render against the tools users would pick
-instead: ImageMagick's convert -fx and G'MIC. Runs alternate A B A B ... on
+instead: ImageMagick's convert -fx, G'MIC and a NumPy script (Pillow writes
+its PNG). Runs alternate A B A B ... on
 the same machine and each ratio is taken within its pair, so a machine that
 slows down during the run does not favour either side. Prints medians.
 
 Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048]
-Needs the Debian packages imagemagick and gmic.
+Needs the Debian packages imagemagick, gmic, python3-numpy and python3-pil.
 """
 
 import argparse
@@ -25,11 +26,14 @@ CASES = {
         "lua": "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b\n",
         "fx": ["i/w", "j/h", "0"],
         "gmic": "[x/w*255,y/h*255,0]",
+        "numpy": "r = np.broadcast_to(x / w * 255, (h, w)); g = np.broadcast_to(y / h * 255, (h, w)); b = np.zeros((h, w))",
     },
     "heavy": {
         "lua": "return 127.5+127.5*math.sin(nx*20+ny*13), 127.5+127.5*math.cos(nx*ny*30), (nx*255*ny)%256\n",
         "fx": ["0.5+0.5*sin(i/w*20+j/h*13)", "0.5+0.5*cos(i/w*j/h*30)", "((i/w*255*j/h)%256)/255"],
         "gmic": "[127.5+127.5*sin(x/w*20+y/h*13),127.5+127.5*cos(x/w*y/h*30),(x/w*255*y/h)%256]",
+        "numpy": "nx = x / w; ny = y / h; r = 127.5 + 127.5 * np.sin(nx * 20 + ny * 13); "
+                 "g = 127.5 + 127.5 * np.cos(nx * ny * 30); b = np.fmod(nx * 255 * ny, 256)",
     },
 }
 
@@ -48,6 +52,30 @@ def png_size(path):
     if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", head[16:24])
+
+
+# The NumPy side: the whole image as arrays, truncated to bytes as our
+# engine does for values in 0..255, written by Pillow at its default level.
+NUMPY_PROGRAM = """
+import sys
+import numpy as np
+from PIL import Image
+w = h = int(sys.argv[1])
+x = np.arange(w, dtype=np.float64)[None, :]
+y = np.arange(h, dtype=np.float64)[:, None]
+%s
+rgb = np.stack([np.broadcast_to(c, (h, w)) for c in (r, g, b)], axis=-1)
+Image.fromarray(np.floor(rgb).astype(np.uint8), "RGB").save(sys.argv[2])
+"""
+
+
+def find_numpy_python():
+    # Debian's interpreter, where python3-numpy and python3-pil install.
+    for name in ("/usr/bin/python3",):
+        if os.access(name, os.X_OK) and subprocess.run(
+                [name, "-c", "import numpy, PIL"], capture_output=True).returncode == 0:
+            return name
+    return None
 
 
 def largest_difference(a, b):
@@ -83,12 +111,14 @@ def main():
     gmic = shutil.which("gmic")
     if not os.access(render, os.X_OK):
         sys.exit("no %s: build it first (bash scripts/build.sh)" % render)
-    if not convert or not gmic:
-        sys.exit("needs ImageMagick and G'MIC: apt-get install imagemagick gmic")
+    python = find_numpy_python()
+    if not convert or not gmic or not python:
+        sys.exit("needs ImageMagick, G'MIC and NumPy: apt-get install imagemagick gmic python3-numpy python3-pil")
 
     sizes = [int(s) for s in args.sizes.split(",")]
     print("machine: %d cores; %s; %d pairs per row" % (os.cpu_count(), time.strftime("%Y-%m-%d"), args.pairs))
-    print("%-9s %9s %10s %10s %10s %12s %12s" % ("case", "size", "ours s", "IM s", "G'MIC s", "IM/ours", "G'MIC/ours"))
+    print("%-9s %9s %8s %8s %8s %8s %8s %8s %8s" % ("case", "size", "ours s", "IM s", "G'MIC s", "NumPy s",
+                                                   "IM/ours", "G'MIC/", "NumPy/"))
     with tempfile.TemporaryDirectory() as work:
         for name, case in CASES.items():
             script = os.path.join(work, name + ".lua")
@@ -98,6 +128,11 @@ def main():
                 ours_out = os.path.join(work, "ours0000.png")
                 im_out = os.path.join(work, "im.png")
                 gm_out = os.path.join(work, "gmic.png")
+                np_out = os.path.join(work, "numpy.png")
+                np_script = os.path.join(work, name + "_numpy.py")
+                with open(np_script, "w") as f:
+                    f.write(NUMPY_PROGRAM % case["numpy"])
+                npy = [python, np_script, str(side), np_out]
                 ours = [render, "--width", str(side), "--height", str(side), "--image-a", "None",
                         "--image-b", "None", "--table", "None", "-o", ours_out, script]
                 im = [convert, "-size", "%dx%d" % (side, side), "xc:black"]
@@ -105,7 +140,7 @@ def main():
                     im += ["-channel", channel, "-fx", expr]
                 im += ["+channel", "-depth", "8", im_out]
                 gm = [gmic, "-v", "-1", "%d,%d,1,3,%s" % (side, side, case["gmic"]), "-o", gm_out]
-                t_ours, t_im, t_gm, r_im, r_gm = [], [], [], [], []
+                t_ours, t_im, t_gm, t_np, r_im, r_gm, r_np = [], [], [], [], [], [], []
                 for _ in range(args.pairs):
                     a = timed(ours, ours_out, side)
                     b = timed(im, im_out, side)
@@ -117,12 +152,19 @@ def main():
                     t_ours.append(a)
                     t_gm.append(c)
                     r_gm.append(c / a)
+                    a = timed(ours, ours_out, side)
+                    d = timed(npy, np_out, side)
+                    t_ours.append(a)
+                    t_np.append(d)
+                    r_np.append(d / a)
                 # A ratio means something only when all three made the same picture.
-                differences = (largest_difference(ours_out, im_out), largest_difference(ours_out, gm_out))
-                print("%-9s %4dx%-4d %10.3f %10.3f %10.3f %12.2f %12.2f" % (
+                differences = (largest_difference(ours_out, im_out), largest_difference(ours_out, gm_out),
+                               largest_difference(ours_out, np_out))
+                print("%-9s %4dx%-4d %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %8.2f" % (
                     name, side, side, statistics.median(t_ours), statistics.median(t_im),
-                    statistics.median(t_gm), statistics.median(r_im), statistics.median(r_gm)),
-                      "  (largest difference in levels: IM %s, G'MIC %s)" % differences)
+                    statistics.median(t_gm), statistics.median(t_np), statistics.median(r_im),
+                    statistics.median(r_gm), statistics.median(r_np)),
+                      "  (largest difference in levels: IM %s, G'MIC %s, NumPy %s)" % differences)
     print("ratios above 1: tintlathe-render is that many times faster.")
 
 
