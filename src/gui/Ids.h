@@ -48,4 +48,5 @@ enum : wxWindowID
     ID_PLAY_TOGGLE = 6041,
     ID_PLAY_RATE = 6042,
     ID_PLAYBACK_FRAME = 6044,
+    ID_LIVE_RENDER_DONE = 6060,
 };
