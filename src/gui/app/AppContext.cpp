@@ -27,7 +27,8 @@ AppContext::AppContext(const wxString& settingsFolder)
     else
     {
         this->settingsFolder =
-            ChooseSettingsFolder(programFolder, FolderIsWritable(programFolder), UserConfigFolder());
+            ChooseSettingsFolder(programFolder, IsPortableCopy(programFolder),
+                                 FolderIsWritable(programFolder), UserConfigFolder());
         // Made now, so that Quit finds somewhere to write.
         if (this->settingsFolder != programFolder)
             MakeSettingsFolder(this->settingsFolder);

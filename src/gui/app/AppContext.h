@@ -9,8 +9,8 @@ class AppContext
 {
 public:
     // settingsFolder: where "TintlatheConfigure.txt" lives; empty means the
-    // executable's folder when it can be written, else the user's
-    // configuration folder.
+    // executable's folder for a portable copy that can write there, else the
+    // user's configuration folder.
     explicit AppContext(const wxString& settingsFolder = wxString());
 
     void LoadSettings(const wxString& path);
