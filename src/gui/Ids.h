@@ -48,4 +48,8 @@ enum : wxWindowID
     ID_PLAY_TOGGLE = 6041,
     ID_PLAY_RATE = 6042,
     ID_PLAYBACK_FRAME = 6044,
+    ID_MENU_OPEN_RECENT = 6060,
+    ID_MENU_RECENT_NONE = 6061,
+    ID_MENU_RECENT_FIRST = 6062,  // ten in a row, newest first
+    ID_MENU_RECENT_LAST = 6071,
 };

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class FrameMain_cls;
 
 class AppContext
@@ -11,7 +13,8 @@ public:
     // settingsFolder: where "TintlatheConfigure.txt" lives; empty means the
     // executable's folder for a portable copy that can write there, else the
     // user's configuration folder.
-    explicit AppContext(const wxString& settingsFolder = wxString());
+    // startFiles: the scripts named on the command line; the first is opened.
+    explicit AppContext(const wxString& settingsFolder = wxString(), const std::vector<wxString>& startFiles = {});
 
     void LoadSettings(const wxString& path);
     wxString SettingsPath() const;
