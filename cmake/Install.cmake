@@ -18,6 +18,9 @@ endforeach()
 set(TINTLATHE_APP_ID org.tintlathe.tintlathe)
 install(FILES "${PROJECT_SOURCE_DIR}/data/${TINTLATHE_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The .tintlathe file type, for the desktop entry's MimeType.
+install(FILES "${PROJECT_SOURCE_DIR}/data/${TINTLATHE_APP_ID}.mime.xml"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME "${TINTLATHE_APP_ID}.xml")
 install(FILES "${PROJECT_SOURCE_DIR}/data/${TINTLATHE_APP_ID}.metainfo.xml"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 foreach(size 16 22 24 32 48 64 128 256)

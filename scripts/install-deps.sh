@@ -13,7 +13,8 @@ packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
           parallel  # the render-farm recipe test
           gdb  # the stacks of a test process that hangs at exit; holds Xvfb still in xvfb-stop-test.sh
           procps  # pgrep: the X server beside a test script
-          dpkg-dev file desktop-file-utils appstream groff-base)  # the .deb and install checks
+          dpkg-dev file desktop-file-utils appstream groff-base  # the .deb and install checks
+          shared-mime-info libxml2-utils)  # the .tintlathe file type: update-mime-database, xmllint
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,6 +36,7 @@ for f in ./usr/bin/tintlathe ./usr/bin/tintlathe-render \
          ./usr/share/tintlathe/Resource/ICONS/Search.png ./usr/share/locale/ja/LC_MESSAGES/Tintlathe.mo \
          ./usr/share/applications/org.tintlathe.tintlathe.desktop \
          ./usr/share/metainfo/org.tintlathe.tintlathe.metainfo.xml \
+         ./usr/share/mime/packages/org.tintlathe.tintlathe.xml \
          ./usr/share/icons/hicolor/48x48/apps/org.tintlathe.tintlathe.png \
          ./usr/share/man/man1/tintlathe.1 ./usr/share/man/man1/tintlathe-render.1; do
   echo "$contents" | grep -qxF "$f" || fail "$f is not in the package"
@@ -47,6 +48,11 @@ echo "$contents" | grep -qE 'test|bench|output[0-9]' && fail "test, bench or out
 
 # The packaged programs run from where the package puts them.
 dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.tintlathe.tintlathe.desktop" || fail "desktop entry"
+xmllint --noout "$work/root/usr/share/mime/packages/org.tintlathe.tintlathe.xml" || fail "MIME package"
+# Answers without a display, as a package's smoke test would ask it.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/tintlathe" --version)" == "tintlathe $(dpkg-deb -f "$deb" Version)" ] \
+  || fail "packaged tintlathe --version"
 mkdir "$work/empty"
 echo 'return x, y, 0' > "$work/s.txt"
 (cd "$work/empty" && "$work/root/usr/bin/tintlathe-render" ../s.txt --width 16 --height 16 -o o.png) 2>"$work/err" \

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string FileText(const wxString& path)
 {
@@ -40,7 +41,7 @@ class MainFrameFixture : public testing::Test
 protected:
     void Start()
     {
-        context = new AppContext(settings.Path());
+        context = new AppContext(settings.Path(), startFiles);
         frame = context->mainFrame;
         frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
             if (e.GetEventObject() == frame)
@@ -92,6 +93,8 @@ protected:
     }
 
     TempDir settings;
+    // As named on the command line.
+    std::vector<wxString> startFiles;
     AppContext* context = nullptr;
     FrameMain_cls* frame = nullptr;
 };

@@ -24,6 +24,7 @@ for f in bin/tintlathe bin/tintlathe-render share/tintlathe/Samples/Default.txt 
          share/tintlathe/Samples/DefaultImageA_2K.png share/tintlathe/Resource/about.htm \
          share/tintlathe/Resource/ICONS/Refresh.png share/locale/ja/LC_MESSAGES/Tintlathe.mo \
          share/applications/org.tintlathe.tintlathe.desktop share/metainfo/org.tintlathe.tintlathe.metainfo.xml \
+         share/mime/packages/org.tintlathe.tintlathe.xml \
          share/man/man1/tintlathe.1 share/man/man1/tintlathe-render.1; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
@@ -37,6 +38,19 @@ for program in tintlathe tintlathe-render; do
   if ldd "$prefix/bin/$program" | grep -q liblua; then fail "$program loads a shared Lua library"; fi
 done
 desktop-file-validate "$prefix/share/applications/org.tintlathe.tintlathe.desktop" || fail "desktop entry"
+grep -qx 'Exec=tintlathe %f' "$prefix/share/applications/org.tintlathe.tintlathe.desktop" || fail "Exec takes no file"
+# The file type the entry names: a .tintlathe file is one, once the MIME
+# database of the prefix is built from it.
+grep -q '^MimeType=.*application/x-tintlathe;' "$prefix/share/applications/org.tintlathe.tintlathe.desktop" \
+  || fail "the desktop entry does not claim .tintlathe files"
+mkdir -p "$work/mime/packages"
+cp "$prefix/share/mime/packages/org.tintlathe.tintlathe.xml" "$work/mime/packages/"
+# Its folder is named in XDG_DATA_DIRS, or it warns that no one will look there.
+XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>"$work/mime.err" \
+  || fail "update-mime-database: $(cat "$work/mime.err")"
+[ ! -s "$work/mime.err" ] || fail "update-mime-database warned: $(cat "$work/mime.err")"
+grep -qx '50:application/x-tintlathe:\*\.tintlathe' "$work/mime/globs2" || fail "no *.tintlathe glob: $(cat "$work/mime/globs2")"
+[ -f "$work/mime/application/x-tintlathe.xml" ] || fail "the MIME type was not built"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml" >/dev/null \
   || fail "metainfo: $(appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml")"
 for page in tintlathe tintlathe-render; do

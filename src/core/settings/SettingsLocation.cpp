@@ -21,10 +21,18 @@ bool FolderIsWritable(const wxString& folder)
     return true;
 }
 
-wxString ChooseSettingsFolder(const wxString& programFolder, bool programFolderWritable,
+bool IsPortableCopy(const wxString& programFolder)
+{
+    const wxString sep = wxFileName::GetPathSeparator();
+    if (wxFileName::FileExists(programFolder + sep + kPortableMarkerName))
+        return true;
+    return !wxFileName::DirExists(programFolder + sep + ".." + sep + "share" + sep + "tintlathe");
+}
+
+wxString ChooseSettingsFolder(const wxString& programFolder, bool portable, bool programFolderWritable,
                               const wxString& configFolder)
 {
-    if (programFolderWritable || configFolder.empty())
+    if ((portable && programFolderWritable) || configFolder.empty())
         return programFolder;
     return configFolder;
 }

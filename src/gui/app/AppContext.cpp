@@ -14,7 +14,7 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
-AppContext::AppContext(const wxString& settingsFolder)
+AppContext::AppContext(const wxString& settingsFolder, const std::vector<wxString>& startFiles)
 {
     wxArtProvider::Push(new MyArtProvider);
     // The library's own error boxes (a failed image load) would block the
@@ -27,13 +27,16 @@ AppContext::AppContext(const wxString& settingsFolder)
     else
     {
         this->settingsFolder =
-            ChooseSettingsFolder(programFolder, FolderIsWritable(programFolder), UserConfigFolder());
+            ChooseSettingsFolder(programFolder, IsPortableCopy(programFolder),
+                                 FolderIsWritable(programFolder), UserConfigFolder());
         // Made now, so that Quit finds somewhere to write.
         if (this->settingsFolder != programFolder)
             MakeSettingsFolder(this->settingsFolder);
     }
     mainFrame = new FrameMain_cls("Tintlathe ver " TINTLATHE_VERSION, SettingsPath());
     LoadSettings(SettingsPath());
+    // After the settings, so the file opened is the one remembered.
+    mainFrame->OpenStartFiles(startFiles);
     mainFrame->Show();
     // Once the window is up: a script left unsaved by a crash is offered.
     mainFrame->CallAfter(&FrameMain_cls::OfferRecoveredScript);

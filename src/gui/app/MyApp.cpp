@@ -38,13 +38,37 @@ void PrepareProgram()
 
 MyApp::~MyApp() = default;
 
+std::vector<std::string>& MyApp::StartFileArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+namespace
+{
+
+// A file name's bytes as the locale reads them, else as UTF-8; read once the
+// locale is set.
+wxString FileNameFromArgument(const std::string& bytes)
+{
+    wxString name(bytes.c_str(), *wxConvFileName);
+    if (name.empty() && !bytes.empty())
+        name = wxString::FromUTF8(bytes.c_str());
+    return name;
+}
+
+}  // namespace
+
 bool MyApp::OnInit()
 {
     // Only the program itself looks beyond the working directory; the tests
     // keep their own folders.
     InitDataFolders(wxStandardPaths::Get().GetExecutablePath());
     PrepareProgram();
-    appContext = new AppContext;
+    std::vector<wxString> startFiles;
+    for (const std::string& argument : StartFileArguments())
+        startFiles.push_back(FileNameFromArgument(argument));
+    appContext = new AppContext(wxString(), startFiles);
     SetTopWindow(appContext->mainFrame);
     return true;
 }

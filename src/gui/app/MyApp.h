@@ -3,11 +3,18 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 
+#include <string>
+#include <vector>
+
 class AppContext;
 
 class MyApp : public wxApp
 {
 public:
+    // The script files named on the command line, in the locale's bytes;
+    // set by main before the toolkit starts.
+    static std::vector<std::string>& StartFileArguments();
+
     ~MyApp() override;
     bool OnInit() override;
     int OnExit() override;

@@ -8,6 +8,7 @@
 #include "gui/Ids.h"
 #include "gui/frame/FrameMinSize.h"
 #include "gui/frame/MenuShortcuts.h"
+#include "gui/frame/RecentScriptsMenu.h"
 #include "gui/frame/ScriptRecovery.h"
 #include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
@@ -152,6 +153,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
         BuildWidgetMap(mapPath);
 
     theFileDialog = new FileDialogEX(this);
+    BuildFileDrops();
 
     // Queued: the first image is made once the event loop runs, after the
     // settings are read and the window is shown.
@@ -223,6 +225,14 @@ void FrameMain_cls::BuildMenus()
     file->Append(ID_MENU_NEW_SCRIPT, _("New Script") + "\tCtrl+N");
     file->AppendSeparator();
     file->Append(ID_MENU_OPEN_SCRIPT, _("Open Script") + "\tCtrl+O");
+    auto* recent = new wxMenu;
+    file->Append(ID_MENU_OPEN_RECENT, _("Open Recent"), recent);
+    // Beside the settings file; without one (no settings path) only in memory.
+    const wxString recentList =
+        settingsPath.empty() ? wxString()
+                             : wxFileName(settingsPath).GetPathWithSep() + RecentFiles::kListFileName;
+    recentScripts = std::make_unique<RecentScriptsMenu>(this, recent, recentList,
+                                                        [this](const wxString& path) { OpenRecentScript(path); });
     file->Append(ID_MENU_SAVE_SCRIPT, _("Save Script") + "\tCtrl+S");
     file->Append(ID_MENU_SAVE_SCRIPT_AS, _("Save Script As") + "\tAlt+Ctrl+S");
     file->AppendSeparator();

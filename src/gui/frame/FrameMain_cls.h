@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class AnimationExporter;
 class AutoRefresh;
@@ -31,6 +32,7 @@ class PanelBaseImage_cls;
 class PanelTable_cls;
 class PlaybackController;
 class PreviewPanel_cls;
+class RecentScriptsMenu;
 class ScriptRecovery;
 class SequenceSession;
 class TopPanel_cls;
@@ -75,6 +77,18 @@ public:
     bool ExportAnimation(const wxString& path);
     // Offers the newest copy left by a Tintlathe that did not end cleanly.
     void OfferRecoveredScript();
+    // Reads path into the editor as Open does once a file is chosen (no
+    // question asked): the remembered path and the recent list follow, and
+    // a generation unless told not to. False, said in the message box, when
+    // the file cannot be read; the editor keeps its script then.
+    bool OpenScriptFile(const wxString& path, bool generate = true);
+    // The files named on the command line: the first is opened before the
+    // first image, which then shows it; what was not opened is said below
+    // that image's messages.
+    void OpenStartFiles(const std::vector<wxString>& files);
+    // File > Open Recent's entry: a file gone is said and taken off the
+    // list; otherwise unsaved changes are asked about, then it is opened.
+    void OpenRecentScript(const wxString& path);
 
     // The parts, for the application and the tests.
     LeftPanel_cls* Left() const { return leftPanel; }
@@ -97,6 +111,7 @@ public:
     AnimationExporter& Exporter() { return *exporter; }
     ImageSaver& Saver() { return imageSaver; }
     const ScriptRecovery* Recovery() const { return recovery.get(); }
+    const RecentScriptsMenu& RecentScripts() const { return *recentScripts; }
 
 private:
     void BuildRibbon();
@@ -138,6 +153,15 @@ private:
     // Asks before unsaved changes are thrown away; false means keep them.
     bool ConfirmDiscard();
     void MarkScriptSaved();
+
+    // Where files dropped from a file manager go (FileDrops.cpp).
+    void BuildFileDrops();
+    void OpenDroppedScript(const wxArrayString& files);
+    // Names the files after the first, which were not opened; empty for one.
+    static wxString NotOpenedNote(const wxArrayString& files);
+    static wxString CannotOpenMessage(const wxString& path);
+    // A dropped file as the base image slot (0, 1) or, for slot -1, the table.
+    void UseDroppedInput(int slot, const wxArrayString& files);
 
     void NewScript();
     void OpenScript();
@@ -198,6 +222,7 @@ private:
     std::unique_ptr<PlaybackController> playback;
     std::unique_ptr<AnimationExporter> exporter;
     std::unique_ptr<AutoRefresh> autoRefresh;
+    std::unique_ptr<RecentScriptsMenu> recentScripts;
 
     // The script text of the last render shown.
     wxString generatedScript;
@@ -211,6 +236,9 @@ private:
     long lastQueuedReason = 0;
     // A failed image write, shown again below the next generation's messages.
     wxString saveFailureNote;
+    // What became of files handed over (not opened, cannot be read), shown
+    // below the messages of the generation that follows.
+    wxString fileNote;
     bool saveUnreported = false;
     int statusWidths[kStatusFieldCount] = {};
     std::unique_ptr<WidgetMap> widgetMap;

@@ -135,10 +135,12 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
     // A run's warning and progress follow once the frame is saved; its end
     // stays below the image made after it.
     const wxString endNote = sequence->IsActive() ? wxString() : sequence->EndNote();
-    for (const wxString* note : {&endNote, static_cast<const wxString*>(&saveFailureNote)})
+    for (const wxString* note : {&endNote, static_cast<const wxString*>(&saveFailureNote),
+                                 static_cast<const wxString*>(&fileNote)})
         if (!note->empty())
             message += (message.empty() || message.EndsWith("\n") ? "" : "\n") + *note + "\n";
     saveFailureNote.clear();
+    fileNote.clear();
     leftPanel->SetMessageText(message);
     if (!result.pixels.data)
         return false;  // too large to allocate: the message says so, the old image stays

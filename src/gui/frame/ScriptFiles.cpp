@@ -4,12 +4,14 @@
 
 #include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
+#include "gui/frame/RecentScriptsMenu.h"
 #include "gui/frame/ScriptRecovery.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/run/AutoRefresh.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/widgets/FileDialogEX.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -117,19 +119,81 @@ void FrameMain_cls::OpenScript()
         return;
     const std::optional<wxString> chosen = theFileDialog->Ask(
         {FilePurpose::Script, _("Open Script File"), kScriptWildcard, wxFD_OPEN, remembered.script.value});
-    if (!chosen)
-        return;
-    const wxString path = *chosen;
+    if (chosen)
+        OpenScriptFile(*chosen);
+}
+
+bool FrameMain_cls::OpenScriptFile(const wxString& given, bool generate)
+{
+    // A name from the command line or a drop counts from the working folder
+    // the program was started in, and is kept whole.
+    wxFileName name(given);
+    name.MakeAbsolute();
+    const wxString path = name.GetFullPath();
     wxString text;
     if (!document.Open(path, text))
     {
-        leftPanel->SetMessageText(wxString::Format(_("Cannot open the script file \"%s\"."), path));
-        return;
+        leftPanel->SetMessageText(CannotOpenMessage(path));
+        return false;
     }
     remembered.script.value = path;
+    recentScripts->Add(path);
     leftPanel->SetScriptText(text);
     MarkScriptSaved();
-    RequestGeneration(GenerationReason::ScriptOpened);
+    if (generate)
+        RequestGeneration(GenerationReason::ScriptOpened);
+    return true;
+}
+
+wxString FrameMain_cls::CannotOpenMessage(const wxString& path)
+{
+    return wxString::Format(_("Cannot open the script file \"%s\"."), path);
+}
+
+wxString FrameMain_cls::NotOpenedNote(const wxArrayString& files)
+{
+    if (files.size() < 2)
+        return wxString();
+    wxString names;
+    for (size_t i = 1; i < files.size(); ++i)
+        names += (i > 1 ? ", \"" : "\"") + files[i] + "\"";
+    return wxString::Format(_("Only the first file was opened; not opened: %s"), names);
+}
+
+void FrameMain_cls::OpenStartFiles(const std::vector<wxString>& files)
+{
+    if (files.empty())
+        return;
+    wxArrayString given;
+    for (const wxString& file : files)
+        given.push_back(file);
+    // The first image, already asked for, shows the script; the messages
+    // go below it, where they would otherwise be replaced.
+    wxString note;
+    if (!OpenScriptFile(given[0], false))
+    {
+        wxFileName name(given[0]);
+        name.MakeAbsolute();
+        note = CannotOpenMessage(name.GetFullPath());
+    }
+    const wxString rest = NotOpenedNote(given);
+    fileNote = note.empty() ? rest : rest.empty() ? note : note + "\n" + rest;
+}
+
+void FrameMain_cls::OpenRecentScript(const wxString& path)
+{
+    // Nothing to ask about for a file that is gone.
+    if (!wxFileName::FileExists(path))
+    {
+        recentScripts->Remove(path);
+        leftPanel->SetMessageText(
+            wxString::Format(_("The script file \"%s\" is no longer there; it was taken off the recent list."), path));
+        return;
+    }
+    playback->Stop();
+    if (!ConfirmDiscard())
+        return;
+    OpenScriptFile(path);
 }
 
 void FrameMain_cls::SaveScript()
@@ -165,6 +229,7 @@ bool FrameMain_cls::SaveScriptTo(const wxString& path)
         return false;
     }
     UpdateTitle();
+    recentScripts->Add(path);
     // Saved: the copy goes, and removing it writes nothing that could fail.
     if (recovery)
         (void)recovery->KeepNow();

@@ -43,3 +43,13 @@ wxString PanelBaseImage_cls::GetBaseImageFileName(int slot, int32_t index)
 {
     return rows[slot]->NameFor(index);
 }
+
+void PanelBaseImage_cls::SetPath(int slot, const wxString& path)
+{
+    rows[slot]->SetChosenPath(path);
+}
+
+void PanelBaseImage_cls::AcceptDrops(int slot, const FileDropHandler& handler)
+{
+    rows[slot]->AcceptDrops(handler);
+}

@@ -3,6 +3,7 @@
 // carry a sequence number, so every index can read its own file; the field
 // is read again at every generation.
 
+#include "gui/widgets/FileDropTarget.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
@@ -24,6 +25,10 @@ public:
 
     // Takes the slot's field as the template and returns its name for index.
     wxString GetBaseImageFileName(int slot, int32_t index);
+    // As the slot's browse button sets a chosen file.
+    void SetPath(int slot, const wxString& path);
+    // Files dropped on the slot's row go to handler.
+    void AcceptDrops(int slot, const FileDropHandler& handler);
 
     wxTextCtrl* pathText[2] = {nullptr, nullptr};
     wxButton* browseButtons[2] = {nullptr, nullptr};

@@ -35,3 +35,13 @@ wxString PanelTable_cls::GetTableFileName(int32_t index)
 {
     return row->NameFor(index);
 }
+
+void PanelTable_cls::SetPath(const wxString& path)
+{
+    row->SetChosenPath(path);
+}
+
+void PanelTable_cls::AcceptDrops(const FileDropHandler& handler)
+{
+    row->AcceptDrops(handler);
+}

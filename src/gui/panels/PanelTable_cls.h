@@ -3,6 +3,7 @@
 // so every index can read its own table; the field is read again at every
 // generation.
 
+#include "gui/widgets/FileDropTarget.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 
 #include <wx/button.h>
@@ -24,6 +25,10 @@ public:
 
     // Takes the field as the template and returns its name for index.
     wxString GetTableFileName(int32_t index);
+    // As the browse button sets a chosen file.
+    void SetPath(const wxString& path);
+    // Files dropped on the row go to handler.
+    void AcceptDrops(const FileDropHandler& handler);
 
     wxTextCtrl* tableText = nullptr;
     wxButton* browseButton = nullptr;

@@ -7,6 +7,7 @@ enum class GenerationReason
     Command,        // the refresh tool, the Generate menu item, F5
     Startup,        // the first image once the window is up
     ScriptOpened,
+    FileDropped,    // a base image or table dropped on its place
     SequenceFrame,  // the next frame of a running sequence
     SequenceEnd,    // the image for index 0 after the last frame
     AutoRefresh,    // typing stopped with Auto Refresh on

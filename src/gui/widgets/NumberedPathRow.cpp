@@ -56,10 +56,12 @@ void NumberedPathRow::Browse()
     const std::optional<wxString> answer =
         theFileDialog->Ask({options.purpose, options.dialogMessage, options.wildcard, options.dialogStyle,
                             hasRemembered ? remembered->value : FieldStart()});
-    if (!answer)
-        return;
+    if (answer)
+        SetChosenPath(*answer);
+}
 
-    const wxString chosen = *answer;
+void NumberedPathRow::SetChosenPath(const wxString& chosen)
+{
     // Relative to the working directory, so a project folder can move; a
     // path that cannot be made relative (another drive) stays absolute.
     wxFileName relative(chosen);
@@ -70,6 +72,13 @@ void NumberedPathRow::Browse()
     field->ChangeValue(name.GetPattern());
     if (remembered != nullptr)
         remembered->value = chosen;
+}
+
+void NumberedPathRow::AcceptDrops(const FileDropHandler& handler)
+{
+    for (wxWindow* window : {static_cast<wxWindow*>(label), static_cast<wxWindow*>(field),
+                             static_cast<wxWindow*>(button)})
+        window->SetDropTarget(new FileDropTarget(handler));
 }
 
 wxString NumberedPathRow::FieldStart() const

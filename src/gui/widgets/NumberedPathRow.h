@@ -11,6 +11,7 @@
 
 #include "core/files/NumberedFileName.h"
 #include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/FileDropTarget.h"
 
 #include <wx/event.h>
 #include <wx/filedlg.h>
@@ -56,6 +57,12 @@ public:
     // pattern, relative to the working directory. The dialog starts from the
     // purpose's last file, else the remembered path, else the field's file.
     void Browse();
+    // What a confirmed choice of chosen (absolute) does: the field shows it
+    // relative to the working directory and the remembered path follows.
+    // A dropped file goes this way too.
+    void SetChosenPath(const wxString& chosen);
+    // Files dropped on the label, the field or the button go to handler.
+    void AcceptDrops(const FileDropHandler& handler);
 
     wxStaticText* Label() const { return label; }
     wxTextCtrl* Field() const { return field; }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -51,21 +52,65 @@ size_t EntriesIn(const wxString& folder)
 
 }  // namespace
 
-TEST(SettingsLocation, ProgramFolderWhileWritableElseTheUserConfigFolder)
+TEST(SettingsLocation, PortableCopyWhileWritableElseTheUserConfigFolder)
 {
     const struct
     {
+        bool portable;
         bool writable;
         const char* config;
         const char* expected;
     } cases[] = {
-        {true, "/home/u/.config/tintlathe", "/opt/t/bin"},
-        {false, "/home/u/.config/tintlathe", "/home/u/.config/tintlathe"},
+        {true, true, "/home/u/.config/tintlathe", "/opt/t/bin"},
+        {true, false, "/home/u/.config/tintlathe", "/home/u/.config/tintlathe"},
+        // Installed: a folder writable for root is still a system folder.
+        {false, true, "/home/u/.config/tintlathe", "/home/u/.config/tintlathe"},
+        {false, false, "/home/u/.config/tintlathe", "/home/u/.config/tintlathe"},
         // No home known: nowhere better to go.
-        {false, "", "/opt/t/bin"},
+        {false, false, "", "/opt/t/bin"},
+        {true, false, "", "/opt/t/bin"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChooseSettingsFolder("/opt/t/bin", c.writable, c.config), c.expected) << c.writable << c.config;
+        EXPECT_EQ(ChooseSettingsFolder("/opt/t/bin", c.portable, c.writable, c.config), c.expected)
+            << c.portable << c.writable << c.config;
+}
+
+TEST(SettingsLocation, PortableUnlessAnInstallsDataFolderIsBesideIt)
+{
+    // Folder layouts under a scratch root; the program's folder is "bin" (or
+    // "build") and what else exists decides.
+    const struct
+    {
+        const char* program;
+        std::vector<const char*> folders;
+        std::vector<const char*> files;
+        bool portable;
+    } cases[] = {
+        // A build folder, or an unpacked archive: nothing beside it.
+        {"build", {"build"}, {}, true},
+        {"bin", {"bin", "Samples"}, {}, true},
+        // An install: prefix/bin with prefix/share/tintlathe.
+        {"bin", {"bin", "share/tintlathe"}, {}, false},
+        // Some other program's share folder is no install of this one.
+        {"bin", {"bin", "share/other"}, {}, true},
+        // A file where the data folder would be is no data folder.
+        {"bin", {"bin", "share"}, {"share/tintlathe"}, true},
+        // The marker wins over an install's layout.
+        {"bin", {"bin", "share/tintlathe"}, {"bin/portable"}, true},
+        // Only a file counts as the marker, and only in the program's folder.
+        {"bin", {"bin", "share/tintlathe", "bin/portable"}, {}, false},
+        {"bin", {"bin", "share/tintlathe"}, {"portable"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        TempDir root;
+        for (const char* folder : c.folders)
+            std::filesystem::create_directories(root.path / folder);
+        for (const char* file : c.files)
+            WriteBytes(root.path / file, "");
+        EXPECT_EQ(IsPortableCopy(root.File(c.program)), c.portable)
+            << c.program << " with " << c.folders.size() << " folders, " << c.files.size() << " files";
+    }
 }
 
 TEST(SettingsLocation, WritabilityIsTriedAndLeavesNothingBehind)
