@@ -139,10 +139,19 @@ void BudgetHook(lua_State* L, lua_Debug*)
     luaL_error(L, "it runs too long: a declaration holds constants only");
 }
 
+bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Where the table constructor that starts at text[0] ('{') ends, skipping
 // strings and long brackets; npos when it does not close on this line.
-size_t ConstructorEnd(const std::string& text)
+// hasFunction tells whether the keyword `function` appears in code before
+// that: with no function literal and nothing in the environment, nothing
+// in a declaration can be called.
+size_t ConstructorEnd(const std::string& text, bool& hasFunction)
 {
+    hasFunction = false;
     int depth = 0;
     size_t i = 0;
     const auto longBracket = [&text](size_t at, int& level) {
@@ -183,6 +192,14 @@ size_t ConstructorEnd(const std::string& text)
         }
         if (comment)
             return std::string::npos;  // the rest of the line is a comment
+        if (IsNameCharacter(c))
+        {
+            const size_t start = i;
+            while (i < text.size() && IsNameCharacter(text[i]))
+                ++i;
+            hasFunction = hasFunction || text.compare(start, i - start, "function") == 0;
+            continue;
+        }
         if (c == '{')
             ++depth;
         else if (c == '}' && --depth == 0)
@@ -682,11 +699,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool IsNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The declaration on one line; false with error for a faulty one.
 bool ReadDeclaration(const std::string& rest, ParamDeclaration& declaration, std::vector<std::string>& notes,
                      std::string& error)
@@ -700,7 +712,13 @@ bool ReadDeclaration(const std::string& rest, ParamDeclaration& declaration, std
         return false;
     }
     const std::string constructor = rest.substr(start);
-    const size_t end = ConstructorEnd(constructor);
+    bool hasFunction = false;
+    const size_t end = ConstructorEnd(constructor, hasFunction);
+    if (hasFunction)
+    {
+        error = "a declaration holds constants only: no function";
+        return false;
+    }
     if (end != std::string::npos)
     {
         size_t after = end + 1;

@@ -14,7 +14,9 @@
 // libraries, an empty environment, text only (no precompiled chunks), a
 // small memory cap and an instruction budget. A declaration can therefore
 // compute nothing and call nothing: a call fails because there is nothing
-// to call, a loop in a function literal runs out of instructions.
+// to call, and the keyword `function` is refused before evaluation, so no
+// callable can be made either. The budget is the backstop for anything
+// that gets past that.
 //
 // Text is kept as the bytes given (pass UTF-8 for labels in other scripts).
 

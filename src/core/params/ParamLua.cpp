@@ -41,7 +41,7 @@ int NoParameter(lua_State* L)
     if (lua_type(L, 2) == LUA_TSTRING)
         return luaL_error(L, "no parameter named '%s'", lua_tostring(L, 2));
     PushKeyText(L, 2);
-    return luaL_error(L, "no parameter %s", lua_tostring(L, -1));
+    return luaL_error(L, "%s does not exist: parameters are read by name, as P.radius", lua_tostring(L, -1));
 }
 
 // For the lists: upvalue 1 the name, upvalue 2 the length.

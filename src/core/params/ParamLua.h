@@ -10,8 +10,10 @@
 // the script's line. For speed P itself stays empty and its metatable's
 // __index is the table of values: a read is one raw miss and one lookup,
 // with no function call; a function is called only on the error paths.
-// rawset(P, ...) still writes into this interpreter's P: a script that
-// does so on purpose only fools itself, every interpreter having its own.
+// rawset(P, ...), and the table library's functions, which use raw access
+// in Lua 5.2 (table.insert(P.tint, 5)), still write into this
+// interpreter's tables: a script that does so only fools itself, every
+// interpreter having its own P, made afresh for each render.
 // pairs, ipairs and # work on P.tint and P.centre; pairs on P.
 
 extern "C" {

@@ -103,6 +103,38 @@ bool ReadNumber(const std::string& text, double& value)
     return true;
 }
 
+bool ReadWholeNumber(const std::string& text, int64_t& value)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    size_t digits = begin;
+    if (digits < end && (text[digits] == '-' || text[digits] == '+'))
+        ++digits;
+    bool onlyDigits = digits < end;
+    for (size_t i = digits; i < end; ++i)
+        onlyDigits = onlyDigits && text[i] >= '0' && text[i] <= '9';
+    if (onlyDigits)
+    {
+        int64_t parsed = 0;
+        const size_t from = text[begin] == '+' ? begin + 1 : begin;
+        const std::from_chars_result result = std::from_chars(text.data() + from, text.data() + end, parsed);
+        if (result.ec != std::errc() || result.ptr != text.data() + end || parsed > kMaxParamInt
+            || parsed < -kMaxParamInt)
+            return false;
+        value = parsed;
+        return true;
+    }
+    double number = 0;
+    if (!ReadNumber(text, number) || std::floor(number) != number || std::fabs(number) > double(kMaxParamInt))
+        return false;
+    value = static_cast<int64_t>(number);
+    return true;
+}
+
 bool IsLuaIdentifier(const std::string& text)
 {
     if (text.empty())

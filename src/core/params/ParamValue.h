@@ -66,5 +66,10 @@ std::string FormatParamValue(const ParamValue& value);
 // False unless the whole text is such a number and it is finite.
 bool ReadNumber(const std::string& text, double& value);
 
+// A whole number within +-kMaxParamInt, as ReadNumber reads it ("8",
+// "8.0", "1e3"); digits alone are read as an integer, so that 2^53 + 1 is
+// refused rather than rounded into range.
+bool ReadWholeNumber(const std::string& text, int64_t& value);
+
 // Whether text is a Lua name that is not a keyword.
 bool IsLuaIdentifier(const std::string& text);

@@ -212,9 +212,9 @@ bool ParseParamValue(const ParamDeclaration& declaration, const std::string& tex
     }
     case ParamType::Int:
     {
-        double number = 0;
-        read = ReadNumber(trimmed, number) && IsWhole(number) && std::fabs(number) <= double(kMaxParamInt);
-        parsed = static_cast<int64_t>(read ? number : 0);
+        int64_t number = 0;
+        read = ReadWholeNumber(trimmed, number);
+        parsed = number;
         break;
     }
     case ParamType::Bool:
@@ -321,9 +321,9 @@ bool ParamValueFromJson(const ParamDeclaration& declaration, const JsonValue& js
     }
     case ParamType::Int:
     {
-        double number = 0;
-        read = json.ToDouble(number) && IsWhole(number) && std::fabs(number) <= double(kMaxParamInt);
-        parsed = static_cast<int64_t>(read ? number : 0);
+        int64_t number = 0;
+        read = json.kind == JsonValue::Kind::Number && ReadWholeNumber(json.text, number);
+        parsed = number;
         break;
     }
     case ParamType::Bool:
