@@ -354,10 +354,13 @@ bool ParamValueFromJson(const ParamDeclaration& declaration, const JsonValue& js
     }
     if (!read)
     {
-        error = Prefix(declaration) + "takes " + DescribeAllowed(declaration) + ", not the saved "
-                + WriteJson(json).substr(0, 80);
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
-            error.pop_back();
+        // On one line, cut: a saved object may be large.
+        std::string saved = WriteJson(json).substr(0, 80);
+        for (char& c : saved)
+            c = c == '\n' ? ' ' : c;
+        while (!saved.empty() && saved.back() == ' ')
+            saved.pop_back();
+        error = Prefix(declaration) + "takes " + DescribeAllowed(declaration) + ", not the saved " + saved;
         return false;
     }
     if (!CheckParamValue(declaration, parsed, error))

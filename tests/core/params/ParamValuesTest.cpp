@@ -240,21 +240,24 @@ TEST(ParamValues, SavedValuesThatNoLongerFitAreErrorsForTheRendererAndNotesForTh
 {
     ParamFileData file;
     std::string error;
-    ASSERT_TRUE(ParseParamFileText(R"({"last": {"radius": 5, "count": 3, "mode": "spirals", "gone": 1}})", file, error));
+    ASSERT_TRUE(ParseParamFileText(R"({"last": {"radius": 5, "count": 3, "mode": "spirals", "gone": 1,
+        "tint": {"r": 1}}})", file, error));
     ParamSources sources;
     sources.saved = &file.last;
     ParamSet values;
     std::vector<std::string> errors;
     std::vector<std::string> notes;
     EXPECT_FALSE(MergeParamValues(Declarations(), sources, values, errors, notes));
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "saved values: parameter 'radius' takes a number from 0 to 1, not '5'");
+    EXPECT_EQ(errors[1], "saved values: parameter 'tint' takes a colour as R,G,B with each from 0 to 255, or #rrggbb, "
+                         "not the saved {   \"r\": 1 }");
 
     sources.strict = false;
     errors.clear();
     ASSERT_TRUE(MergeParamValues(Declarations(), sources, values, errors, notes));
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[1], "saved values: parameter 'mode' takes one of: waves, rings, not 'spirals'; the value is not used");
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[2], "saved values: parameter 'mode' takes one of: waves, rings, not 'spirals'; the value is not used");
     EXPECT_EQ(*values.Find("radius"), ParamValue(0.25));
     EXPECT_EQ(*values.Find("count"), ParamValue(int64_t(3)));
 }
