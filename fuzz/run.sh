@@ -19,7 +19,8 @@ root=$(dirname "$here")
 build=$root/build-fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_table fuzz_settings fuzz_numbered_name fuzz_script_text fuzz_image_cache fuzz_lua_compile)
+  targets=(fuzz_table fuzz_settings fuzz_numbered_name fuzz_script_text fuzz_image_cache fuzz_lua_compile
+           fuzz_param_declarations)
 fi
 
 bash "$root/scripts/install-deps.sh"
