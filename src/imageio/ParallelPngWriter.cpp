@@ -365,26 +365,46 @@ bool WriteEnd(wxOutputStream& out)
 struct Work
 {
     const Layout& layout;
+    // How far strip making may run ahead of writing: bounds the memory
+    // held in finished strips when the disk is slower than the threads.
+    const int window;
     std::vector<StripBytes> strips;
     std::atomic<int> next{0};
+    std::atomic<int> written{0};
     std::atomic<bool> failed{false};
     std::mutex mutex;
     std::condition_variable changed;
 
-    explicit Work(const Layout& l)
+    Work(const Layout& l, int threads)
         : layout(l),
+          window(2 * threads + 2),
           strips(static_cast<size_t>(l.strips))
     {
     }
 
     // Makes the next strip nobody has taken; false when none is left or the
-    // write has failed.
-    bool MakeOne(Scratch& scratch)
+    // write has failed. A helper waits while the strip is too far ahead of
+    // the writing; the writing thread (mayWait false) takes none then.
+    bool MakeOne(Scratch& scratch, bool mayWait)
     {
+        int k = next.load();
+        if (mayWait)
+        {
+            k = next.fetch_add(1);
+            if (k >= layout.strips)
+                return false;
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return k < written.load() + window || failed.load(); });
+        }
+        else
+        {
+            do
+            {
+                if (k >= layout.strips || k >= written.load() + window)
+                    return false;
+            } while (!next.compare_exchange_weak(k, k + 1));
+        }
         if (failed.load())
-            return false;
-        const int k = next.fetch_add(1);
-        if (k >= layout.strips)
             return false;
         StripBytes made;
         bool ok = false;
@@ -409,6 +429,15 @@ struct Work
         }
         changed.notify_all();
         return ok;
+    }
+
+    void Wrote(int count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            written = count;
+        }
+        changed.notify_all();
     }
 
     void Fail()
@@ -450,7 +479,7 @@ public:
                     try
                     {
                         Scratch scratch(work.layout.rowBytes);
-                        while (work.MakeOne(scratch))
+                        while (work.MakeOne(scratch, true))
                         {
                         }
                     }
@@ -496,7 +525,7 @@ bool WriteStrips(wxOutputStream& out, Work& work, int threads)
                     return false;
             }
             // Rather than wait, make a strip nobody has taken yet.
-            if (work.MakeOne(scratch))
+            if (work.MakeOne(scratch, false))
                 continue;
             std::unique_lock<std::mutex> lock(work.mutex);
             work.changed.wait(lock, [&] { return work.strips[static_cast<size_t>(k)].ready || work.failed.load(); });
@@ -528,6 +557,7 @@ bool WriteStrips(wxOutputStream& out, Work& work, int threads)
         PutUint32(end, static_cast<uint32_t>(crc));
         if (!WriteAll(out, start - 8, length + 12))
             return false;
+        work.Wrote(k + 1);
     }
     return true;
 }
@@ -566,7 +596,7 @@ bool WritePng(wxOutputStream& out, const unsigned char* rgb, int width, int heig
     {
         if (!WriteHead(out, width, height))
             return false;
-        Work work(layout);
+        Work work(layout, threads);
         if (!WriteStrips(out, work, threads))
             return false;
         return WriteEnd(out);

@@ -11,10 +11,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -315,7 +317,27 @@ TEST(ParallelPngWriter, StripsAreIndependentDeflateStreamsOnePerChunk)
     }
 }
 
-TEST(ParallelPngWriter, TheThreadCountChangesNoByte)
+namespace
+{
+
+// A disk slower than the compressors: the strips made ahead must wait.
+class SlowStream : public wxOutputStream
+{
+public:
+    Bytes bytes;
+
+protected:
+    size_t OnSysWrite(const void* data, size_t size) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bytes.append(static_cast<const char*>(data), size);
+        return size;
+    }
+};
+
+}  // namespace
+
+TEST(ParallelPngWriter, TheThreadCountAndTheDiskSpeedChangeNoByte)
 {
     const int width = 301, height = 203;
     const std::vector<unsigned char> rgb = Mixed(width, height);
@@ -329,6 +351,15 @@ TEST(ParallelPngWriter, TheThreadCountChangesNoByte)
         settings.threads = threads;
         EXPECT_TRUE(Written(rgb, width, height, settings) == alone) << threads << " threads";
     }
+    // A row a strip: far more strips than may be made ahead of the writing.
+    settings.stripBytes = 1;
+    settings.threads = 1;
+    const Bytes rowStrips = Written(rgb, width, height, settings);
+    settings.threads = 6;
+    SlowStream slow;
+    ASSERT_TRUE(WritePng(slow, rgb.data(), width, height, settings));
+    EXPECT_TRUE(slow.bytes == rowStrips);
+    EXPECT_EQ(DecodeWithLibpng(slow.bytes, width, height), rgb);
 }
 
 TEST(ParallelPngWriter, ChunksAreTheOnesTheToolkitWrites)
