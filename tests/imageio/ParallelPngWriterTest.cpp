@@ -247,6 +247,11 @@ TEST(ParallelPngWriter, EveryLevelDecodesAndOneStripIsLibpngsOwnStream)
     const int width = 400, height = 700;
     const std::vector<unsigned char> rgb = Mixed(width, height);
     const size_t filteredSize = FilteredSize(width, height);
+    // The level users get when they set none is zlib's 6.
+    EXPECT_TRUE(IdatData(WrittenByToolkit(rgb, width, height, kDefaultPngLevel)) ==
+                IdatData(WrittenByToolkit(rgb, width, height, 6)));
+    EXPECT_FALSE(IdatData(WrittenByToolkit(rgb, width, height, 5)) ==
+                 IdatData(WrittenByToolkit(rgb, width, height, 6)));
     for (int level = kDefaultPngLevel; level <= 9; ++level)
     {
         SCOPED_TRACE("level " + std::to_string(level));
