@@ -1,6 +1,6 @@
 // The PNG step alone: the toolkit's wxImage::SaveFile (libpng, one thread)
-// against WritePng (ParallelPngWriter.h) for the same pixels, both into a
-// stream that only counts the bytes. Alternating pairs, medians; the file
+// against WritePng (ParallelPngWriter.h) for the same pixels, both into
+// memory (no disk in the figures). Alternating pairs, medians; the file
 // sizes side by side; the threads WritePng used. Each writer's file is
 // decoded once by the toolkit and compared with the pixels.
 // Usage: png_bench [PAIRS [LEVEL]]   (default 5 pairs, the default level;
