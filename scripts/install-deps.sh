@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
+          zlib1g-dev  # the PNG writer's compression
+          libpng-dev  # the PNG tests decode with libpng itself
           patch  # the fixes over the Lua sources in third_party/
           xvfb xauth xdotool imagemagick python3 time
           libx11-dev  # who holds the keyboard focus, asked of the X server

@@ -26,19 +26,20 @@ wxBitmapType ImageTypeForPath(const wxString& path)
 }
 
 ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, const wxString& target,
-                               wxBitmapType fileType, int pngLevel)
+                               wxBitmapType fileType, int level)
     : outcome(saveOutcome),
       shared(source),
       path(target.Clone()),
-      type(fileType)
+      type(fileType),
+      pngLevel(level)
 {
     if (!source.IsOk())
         return;
     view = wxImage(source.GetWidth(), source.GetHeight(), source.GetData(), true);
     if (source.HasAlpha())
         view.SetAlpha(source.GetAlpha(), true);
-    if (pngLevel != kDefaultPngLevel)
-        view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, pngLevel);
+    if (level != kDefaultPngLevel)
+        view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, level);
 }
 
 ThreadSave_cls::~ThreadSave_cls() = default;
@@ -46,9 +47,16 @@ ThreadSave_cls::~ThreadSave_cls() = default;
 void ThreadSave_cls::Work()
 {
     wxString why;
-    outcome->succeeded = view.IsOk() && WriteFileReplacing(
-                                            path, [this](wxOutputStream& out) { return view.SaveFile(out, type); },
-                                            &why);
+    // The toolkit keeps an alpha channel, which WritePng has no place for.
+    const bool ownPng = type == wxBITMAP_TYPE_PNG && !view.HasAlpha();
+    const auto write = [this, ownPng](wxOutputStream& out) {
+        if (!ownPng)
+            return view.SaveFile(out, type);
+        PngWriteSettings settings;
+        settings.level = pngLevel;
+        return WritePng(out, view.GetData(), view.GetWidth(), view.GetHeight(), settings);
+    };
+    outcome->succeeded = view.IsOk() && WriteFileReplacing(path, write, &why);
     outcome->path = path.Clone();
     outcome->reason = outcome->succeeded ? wxString() : why.Clone();
 }

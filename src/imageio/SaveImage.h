@@ -5,13 +5,16 @@
 //
 // The format follows the extension, compared case-sensitively: png/PNG,
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
-// PNG under the name given. The file is written through WriteFileReplacing
+// PNG under the name given. PNG files come from WritePng
+// (ParallelPngWriter.h), on every core; an image with alpha, JPEG and BMP
+// from the toolkit. The file is written through WriteFileReplacing
 // (core/files/ReplaceFile.h): next to its target under a temporary name and
 // then renamed, so the target is never left half-written; a link is
 // followed, a pipe or device written directly, a folder or read-only file
 // refused.
 
 #include "core/platform/WorkerThread.h"
+#include "imageio/ParallelPngWriter.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
@@ -27,9 +30,6 @@ struct SaveOutcome
     // Why it failed, in words ("the disk is full"); may be empty.
     wxString reason;
 };
-
-// The toolkit's own compression level for PNG files.
-constexpr int kDefaultPngLevel = -1;
 
 class ThreadSave_cls : public WorkerThread
 {
@@ -55,6 +55,7 @@ private:
     wxImage view;
     wxString path;
     wxBitmapType type;
+    int pngLevel;
 };
 
 // Owns the save thread: ready while no save runs.

@@ -3,6 +3,7 @@
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/mstream.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,15 @@ std::string FirstBytes(const wxString& path, size_t count)
     wxFFile file(path, "rb");
     std::string bytes(count, '\0');
     if (!file.IsOpened() || file.Read(&bytes[0], count) != count)
+        return std::string();
+    return bytes;
+}
+
+std::string AllBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    std::string bytes(file.IsOpened() ? static_cast<size_t>(file.Length()) : 0, '\0');
+    if (bytes.empty() || file.Read(&bytes[0], bytes.size()) != bytes.size())
         return std::string();
     return bytes;
 }
@@ -117,4 +127,41 @@ TEST(SaveImage, InvalidImageStartsNothing)
     EXPECT_FALSE(saver.SaveImage(&invalid, folder.File("x.png")));
     EXPECT_FALSE(saver.SaveImage(nullptr, folder.File("x.png")));
     EXPECT_FALSE(wxFileExists(folder.File("x.png")));
+}
+
+TEST(SaveImage, PngFilesComeFromTheParallelWriterAtTheLevelSet)
+{
+    TempDir folder;
+    wxImage image = PatternImage(300, 200, 3);
+    const auto writerBytes = [&](int level) {
+        PngWriteSettings settings;
+        settings.level = level;
+        wxMemoryOutputStream out;
+        EXPECT_TRUE(WritePng(out, image.GetData(), image.GetWidth(), image.GetHeight(), settings));
+        std::string bytes(out.GetSize(), '\0');
+        out.CopyTo(&bytes[0], bytes.size());
+        return bytes;
+    };
+    ImageSaver saver;
+    for (const int level : {kDefaultPngLevel, 0, 9})
+    {
+        saver.SetPngLevel(level);
+        const wxString path = folder.File(wxString::Format("level%d.png", level));
+        ASSERT_TRUE(saver.SaveImage(&image, path));
+        saver.WaitUntilReady();
+        ASSERT_TRUE(saver.GetLastOutcome().succeeded) << level;
+        const std::string written = AllBytes(path);
+        EXPECT_TRUE(written == writerBytes(level)) << level;
+    }
+
+    // An alpha channel still reaches the file, through the toolkit.
+    image.InitAlpha();
+    image.SetAlpha(7, 5, 33);
+    ASSERT_TRUE(saver.SaveImage(&image, folder.File("alpha.png")));
+    saver.WaitUntilReady();
+    wxImage back(folder.File("alpha.png"));
+    ASSERT_TRUE(back.IsOk());
+    ASSERT_TRUE(back.HasAlpha());
+    EXPECT_EQ(back.GetAlpha(7, 5), 33);
+    EXPECT_EQ(back.GetRed(7, 5), image.GetRed(7, 5));
 }

@@ -10,7 +10,7 @@
 // the thread library when the program shut it down, which crashed now and
 // then at exit.)
 //
-// Four other threads are plain std::threads on purpose, each joined by its
+// Five other threads are plain std::threads on purpose, each joined by its
 // owner and never detached:
 // - StopSignalWatcher (StopSignals.cpp) and ProcessPipe's error reader
 //   (ProcessPipePosix.cpp, ProcessPipeWindows.cpp) spend their life in a
@@ -21,6 +21,9 @@
 // - GifAnimationWriter's SideTask reads the next frame while the caller
 //   encodes this one and is joined right after; polling would only add a
 //   sleep to every frame.
+// - WritePng's strip compressors (imageio/ParallelPngWriter.cpp) are joined
+//   before the write returns; the writing thread waits for each strip on a
+//   condition variable.
 // A new background job whose result an owner collects, or may cancel, is a
 // WorkerThread. A std::thread is only for one that waits in a blocking call
 // or is joined at once, and it goes on this list.
