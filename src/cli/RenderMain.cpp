@@ -154,6 +154,7 @@ struct RenderRun
     const int32_t end;
     const int64_t frames;
     bool scriptErrors = false;
+    bool paramNotesShown = false;
     std::unique_ptr<AnimationWriter> animation;  // with --animation
 };
 
@@ -285,13 +286,17 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
         status = kFailed;
         return false;
     }
-    if (result.scriptError)
+    // Notes on the declarations are the same for every frame: said once.
+    const bool notes = !result.paramNotes.empty() && !run.paramNotesShown;
+    if (result.scriptError || notes)
     {
-        run.scriptErrors = true;
+        run.scriptErrors = run.scriptErrors || result.scriptError;
+        run.paramNotesShown = run.paramNotesShown || notes;
+        const wxString text = result.scriptError ? result.messageText : result.paramNotes;
         if (run.progress)
             std::fputc('\n', stderr);
-        std::fprintf(stderr, "%s", static_cast<const char*>(result.messageText.utf8_str()));
-        if (!result.messageText.EndsWith("\n"))
+        std::fprintf(stderr, "%s", static_cast<const char*>(text.utf8_str()));
+        if (!text.EndsWith("\n"))
             std::fputc('\n', stderr);
     }
     if (!WriteFrame(run, result, index))

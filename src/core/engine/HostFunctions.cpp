@@ -2,6 +2,7 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
+#include "core/params/ParamLua.h"
 
 #include <cstddef>
 #include <iterator>
@@ -207,9 +208,13 @@ void RegisterTable(lua_State* L, const luaL_Reg (&functions)[N], const HostConte
 void RegisterPixelHostFunctions(lua_State* L, const HostContext& context)
 {
     RegisterTable(L, kPixelFunctions, context);
+    if (context.params != nullptr)
+        InstallParams(L, *context.params);
 }
 
 void RegisterWholeImageHostFunctions(lua_State* L, const HostContext& context)
 {
     RegisterTable(L, kWholeImageFunctions, context);
+    if (context.params != nullptr)
+        InstallParams(L, *context.params);
 }

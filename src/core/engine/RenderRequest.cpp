@@ -32,6 +32,7 @@ HostContext HostContextFor(const RenderRequest& request)
     context.outputWidth = request.width;
     context.outputHeight = request.height;
     context.cancel = request.cancel;
+    context.params = request.params.get();
     return context;
 }
 

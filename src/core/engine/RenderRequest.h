@@ -6,6 +6,7 @@
 
 #include "core/engine/Sampling.h"
 #include "core/engine/ScriptError.h"
+#include "core/params/ParamValues.h"
 
 #include <wx/string.h>
 
@@ -70,6 +71,9 @@ struct RenderRequest
     size_t memoryLimit = 0;
     // For scripts one does not trust: see ScriptSandbox.h.
     bool sandbox = false;
+    // The values of the script's parameters (P); null, or a value that no
+    // longer fits its declaration, gives the declared default.
+    std::shared_ptr<const ParamSet> params;
     // Called on the calling thread about every 3 ms while the render runs, in
     // both modes: the window looks at the Escape key here and sets cancel.
     std::function<void()> onWait;
@@ -95,6 +99,9 @@ struct RenderResult
     std::vector<ScriptError> errors;
     // Colour values outside 0..255 that were wrapped into the image.
     uint64_t wrappedValues = 0;
+    // Notes on the parameter declarations (a default clamped into its
+    // limits), worded as the errors are; also at the end of messageText.
+    wxString paramNotes;
 };
 
 // What the host functions of this render read: its images, table, output

@@ -25,6 +25,8 @@ struct BaseImageView
 // (HostContextFor) in the render call's frame, before any interpreter starts,
 // and read-only while they run, so the bands share one without locks. It must
 // outlive every interpreter whose functions point at it.
+class ParamSet;
+
 struct HostContext
 {
     BaseImageView images[2];            // slot 0 = image A, slot 1 = image B
@@ -36,6 +38,9 @@ struct HostContext
     // The render's own cancel flag (Escape, Ctrl+C, a time limit); C loops
     // that may run long poll it and give up early. May be null.
     const std::atomic<bool>* cancel = nullptr;
+    // The script's parameters, the global table P of every interpreter; may
+    // be null (then there is no P).
+    const ParamSet* params = nullptr;
 
     bool CancelRequested() const
     {

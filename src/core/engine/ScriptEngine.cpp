@@ -4,6 +4,7 @@
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/engine/WholeImageMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
+#include "core/params/ParamDeclarations.h"
 
 #include <chrono>
 #include <string>
@@ -130,6 +131,38 @@ RenderResult RenderWholeImageAside(const RenderRequest& request)
     return result;
 }
 
+ScriptError DeclarationMessage(const ParamMessage& message, ScriptErrorKind kind)
+{
+    ScriptError error;
+    error.kind = kind;
+    error.line = message.line;
+    error.text = MessageFromBytes(message.text);
+    error.message = error.text;
+    return error;
+}
+
+// Shown as a script that does not compile is: at the declaration's line,
+// and nothing rendered.
+RenderResult DeclarationErrors(const RenderRequest& request, const ParamDeclarations& declared)
+{
+    RenderResult result;
+    std::vector<ScriptError> errors;
+    for (const ParamMessage& message : declared.errors)
+        errors.push_back(DeclarationMessage(message, ScriptErrorKind::Compile));
+    if (AllocateResultPixels(request, result))
+        SetResultErrors(request, std::move(errors), result);
+    return result;
+}
+
+void AddDeclarationNotes(const RenderRequest& request, const ParamDeclarations& declared, RenderResult& result)
+{
+    for (const ParamMessage& message : declared.notes)
+        result.paramNotes += FormatScriptError(DeclarationMessage(message, ScriptErrorKind::Runtime),
+                                               request.scriptName, false, 0)
+                             + "\n";
+    result.messageText += result.paramNotes;
+}
+
 }  // namespace
 
 void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
@@ -140,7 +173,15 @@ void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
 
 RenderResult RenderScript(const RenderRequest& request)
 {
-    if (IsWholeImageScript(request.scriptText))
-        return RenderWholeImageAside(request);
-    return RenderBands(request);
+    // Read once, before any pixel: a bad declaration renders nothing, and
+    // every interpreter gets the same P.
+    const ParamDeclarations declared = ReadParamDeclarations(ToScriptBytes(request.scriptText));
+    if (!declared.Ok())
+        return DeclarationErrors(request, declared);
+    RenderRequest job = request;
+    job.params = std::make_shared<const ParamSet>(
+        request.params ? KeepValuesAcrossEdit(*request.params, declared) : DefaultParamSet(declared));
+    RenderResult result = IsWholeImageScript(job.scriptText) ? RenderWholeImageAside(job) : RenderBands(job);
+    AddDeclarationNotes(request, declared, result);
+    return result;
 }
