@@ -155,6 +155,7 @@ struct RenderRun
     const int64_t frames;
     bool scriptErrors = false;
     bool paramNotesShown = false;
+    std::shared_ptr<const ParamSet> params;  // the merged values, for every frame
     std::unique_ptr<AnimationWriter> animation;  // with --animation
 };
 
@@ -199,6 +200,7 @@ GenerationSettings FrameSettings(RenderRun& run, int32_t index)
     settings.request.memoryLimit = options.memoryLimitBytes;
     settings.request.yieldToSave = !run.saver.IsReady();
     settings.request.sandbox = options.sandbox;
+    settings.request.params = run.params;
     return settings;
 }
 
@@ -331,11 +333,16 @@ int Run(const RenderOptions& options)
     wxString scriptName;
     if (!ReadScriptFor(options, script, scriptName))
         return kFailed;
+    // Before anything is written: a bad value writes nothing.
+    ParamOutcome params = ResolveRenderParams(options.params, script, options.scriptPath);
+    if (params.exitStatus >= 0)
+        return params.exitStatus;
     StandardOutput standardOutput;
     if (!TakeStandardOutputFor(options, standardOutput))
         return kFailed;
 
     RenderRun run(options, std::move(script), std::move(scriptName), std::move(standardOutput));
+    run.params = std::move(params.values);
     if (!OpenAnimation(run))
         return kFailed;
     int32_t index = options.sequence ? run.first : options.index;

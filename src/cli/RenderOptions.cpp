@@ -6,6 +6,8 @@
 
 #include <wx/cmdline.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <limits>
 
@@ -59,6 +61,20 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, nullptr, "sandbox",
      "for untrusted scripts: no commands, no file writes, no debug library, no modules, reads only under the "
      "working folder",
+     wxCMD_LINE_VAL_NONE, 0},
+    // --set and --list-params are taken out of the command line before wx
+    // reads it (TakeParamArguments); these entries are for --help.
+    {wxCMD_LINE_OPTION, nullptr, "set",
+     "NAME=VALUE: a declared parameter's value (repeatable; colour 255,160,60 or #ffa03c, point 0.3,0.7, "
+     "bool true/false/1/0, choice by value)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "preset", "the values of a preset kept beside the script (NAME.params.json)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "params", "a parameter file: its last values, and its presets for --preset",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "list-params",
+     "list the script's parameters (name, type, default, limits, step, label) and exit; --list-params=json "
+     "for programs",
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -279,7 +295,13 @@ bool CheckOutput(const RenderOptions& options, wxString& message)
 
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
 {
-    wxCmdLineParser parser(kOptions, argc, argv);
+    // A copy of the pointers: taking arguments out must not touch the caller's.
+    std::vector<char*> args(argv, argv + argc);
+    args.push_back(nullptr);
+    int count = argc;
+    if (!TakeParamArguments(count, args.data(), options.params, message))
+        return ParseOutcome::Error;
+    wxCmdLineParser parser(kOptions, count, args.data());
     parser.SetLogo("tintlathe-render: renders a Tintlathe script to image files without a window.\n"
                    "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
                    "2 usage error, unreadable script or unwritable output; 3 cancelled.");
@@ -296,8 +318,12 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     }
 
     ReadInputs(parser, options);
+    parser.Found("preset", &options.params.preset);
+    parser.Found("params", &options.params.paramsFile);
+    // A listing writes no image: where one would go does not matter.
+    const bool listing = options.params.list != ParamOptions::Listing::No;
     if (!ReadSizeAndRange(parser, options, message) || !ReadLimits(parser, options, message)
-        || !ReadFormatAndAnimation(parser, options, message) || !CheckOutput(options, message))
+        || !ReadFormatAndAnimation(parser, options, message) || (!listing && !CheckOutput(options, message)))
         return ParseOutcome::Error;
     return ParseOutcome::Run;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of tintlathe-render.
 
+#include "cli/RenderParams.h"
 #include "imageio/AnimationWriter.h"
 
 #include <wx/gdicmn.h>
@@ -40,6 +41,8 @@ struct RenderOptions
     wxBitmapType imageType = wxBITMAP_TYPE_ANY;
     bool animationFormatGiven = false;
     AnimationFormat animationFormat = AnimationFormat::Gif;
+    // --set, --preset, --params, --list-params.
+    ParamOptions params;
 };
 
 // About 31 years: any --time-limit above it (inf included) means no limit,
