@@ -78,9 +78,14 @@ struct RenderRequest
     // fifth of two; otherwise the bands finish first and a core stands idle
     // while the save ends.
     bool yieldToSave = false;
-    // Creates a band's thread; null uses the worker's own Create. Lets tests
-    // show that a worker that cannot start neither hangs nor hides the fault.
+    // Creates a band's or a slice's thread (see SliceRender.h); null uses the
+    // worker's own Create. Lets tests show that a worker that cannot start
+    // neither hangs nor hides the fault.
     bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr;
+    // Worker threads for a per-pixel render; 0 takes UsableCpuCount. More
+    // than kRenderBands lets a script whose pixels do not depend on one
+    // another run on that many (SliceRender.h); the image is the same.
+    int32_t threads = 0;
 };
 
 struct RenderResult
@@ -95,6 +100,9 @@ struct RenderResult
     std::vector<ScriptError> errors;
     // Colour values outside 0..255 that were wrapped into the image.
     uint64_t wrappedValues = 0;
+    // Which way the pixels were computed and why, for --verbose: "fast: 15
+    // threads", "four bands: math.random was called at pixel (0, 0)", ...
+    wxString renderPath;
 };
 
 // What the host functions of this render read: its images, table, output

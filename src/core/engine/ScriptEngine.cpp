@@ -2,8 +2,10 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/ScriptDiagnostics.h"
+#include "core/engine/SliceRender.h"
 #include "core/engine/WholeImageMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
+#include "core/platform/Platform.h"
 
 #include <chrono>
 #include <string>
@@ -141,6 +143,20 @@ void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
 RenderResult RenderScript(const RenderRequest& request)
 {
     if (IsWholeImageScript(request.scriptText))
-        return RenderWholeImageAside(request);
-    return RenderBands(request);
+    {
+        RenderResult result = RenderWholeImageAside(request);
+        result.renderPath = "whole image: one thread";
+        return result;
+    }
+    const int threads = request.threads > 0 ? request.threads : static_cast<int>(UsableCpuCount());
+    std::string whyNot = "threads " + std::to_string(kRenderBands) + " or fewer";
+    if (threads > kRenderBands)
+    {
+        RenderResult fast;
+        if (RenderSlices(request, threads, fast, whyNot))
+            return fast;
+    }
+    RenderResult result = RenderBands(request);
+    result.renderPath = "four bands: " + whyNot;
+    return result;
 }
