@@ -32,7 +32,8 @@ struct SliceShared
     const HostContext* host = nullptr;
     const std::string* script = nullptr;
     unsigned char* pixels = nullptr;
-    size_t memoryLimit = 0;
+    size_t memoryLimit = 0;  // each slice's cap
+    size_t bandLimit = 0;    // each band's
     int32_t chunkRows = 1;
     std::atomic<int32_t> nextRow{0};
     // Set by the first slice that gives up; the others stop at their next
@@ -104,7 +105,7 @@ public:
             return GiveUp(SliceEffectText(L) + " after the last pixel");
         // The bands' collections run at other moments: near the limit, a
         // call that fits here might not fit there.
-        if (context.peak > shared.memoryLimit / 2)
+        if (context.peak > shared.bandLimit / 2)
             return GiveUp("the script's memory came near the limit");
         report.finished = true;
     }
@@ -218,11 +219,17 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
     shared.host = &host;
     shared.script = &script;
     shared.pixels = result.pixels.data.get();
-    shared.memoryLimit = MemoryLimitFor(request, false);
     shared.chunkRows = std::max<int32_t>(1, kChunkPixels / std::max<int32_t>(1, request.width));
     // No more interpreters than chunks.
     const int64_t chunks = (static_cast<int64_t>(request.height) + shared.chunkRows - 1) / shared.chunkRows;
     const int count = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, chunks)));
+    shared.bandLimit = MemoryLimitFor(request, false);
+    // A cap the user gave is each interpreter's; the default share of memory
+    // is spread over the slices as over the bands. A slice that needs more
+    // gives up, and the bands have their whole share.
+    shared.memoryLimit = request.memoryLimit != 0
+                             ? request.memoryLimit
+                             : std::min(shared.bandLimit, DefaultMemoryLimit(false) / count * kRenderBands);
 
     std::unique_ptr<SliceReport[]> reports(new SliceReport[count]);
     std::vector<SliceWorker_cls*> workers(count, nullptr);
