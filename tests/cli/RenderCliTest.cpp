@@ -230,7 +230,8 @@ TEST_F(RenderCli, VerboseNamesEachFramesPathAndThreadsKeepTheBytes)
     for (const auto& c : cases)
     {
         Write("s.txt", c.script);
-        const std::string common = std::string("s.txt --sequence --max 2") + NoInputs();
+        // Enough pixels for 8 slices.
+        const std::string common = std::string("s.txt --sequence --max 2 --width 512 --height 512") + NoInputs();
         const Outcome verbose = Run(common + "-o v0000.png --verbose --threads " + c.threads);
         EXPECT_EQ(verbose.status, 0) << c.script;
         EXPECT_EQ(verbose.errors, c.lines) << c.script << ", threads " << c.threads;

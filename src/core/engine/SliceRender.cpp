@@ -23,6 +23,12 @@ constexpr std::chrono::milliseconds kSlicePollInterval(3);
 // a few heavy rows spread over the threads, large enough that taking one
 // costs nothing beside the calls.
 constexpr int32_t kChunkPixels = 2048;
+// Each slice's share of the image is at least this many pixels: setting up an
+// interpreter costs about as much as a few thousand calls, and every thread
+// of a frame leaves the allocator an arena of its own that it keeps (a
+// sequence of small frames with a save beside each grew by a megabyte with
+// 15 slices of 256 x 256).
+constexpr int64_t kSlicePixels = 16384;
 
 // What every slice shares; it lives in RenderSlices' frame, which outlives
 // the slices (all are joined before it returns).
@@ -220,9 +226,10 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
     shared.script = &script;
     shared.pixels = result.pixels.data.get();
     shared.chunkRows = std::max<int32_t>(1, kChunkPixels / std::max<int32_t>(1, request.width));
-    // No more interpreters than chunks.
+    // No more interpreters than chunks, nor than the image's pixels give work for.
     const int64_t chunks = (static_cast<int64_t>(request.height) + shared.chunkRows - 1) / shared.chunkRows;
-    const int count = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, chunks)));
+    const int64_t worth = static_cast<int64_t>(request.width) * request.height / kSlicePixels;
+    const int count = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>({threads, chunks, worth})));
     shared.bandLimit = MemoryLimitFor(request, false);
     // A cap the user gave is each interpreter's; the default share of memory
     // is spread over the slices as over the bands. A slice that needs more

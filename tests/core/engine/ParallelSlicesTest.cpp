@@ -16,9 +16,9 @@
 namespace
 {
 
-// 700 pixels a row is two rows a chunk: 20 chunks, enough for 15 slices.
-constexpr int32_t kWidth = 700;
-constexpr int32_t kHeight = 40;
+// Four rows a chunk, 120 chunks, and pixels enough for 15 slices.
+constexpr int32_t kWidth = 512;
+constexpr int32_t kHeight = 480;
 
 struct Outcome
 {
@@ -155,7 +155,7 @@ const Case kStateful[] = {
      "function script() return co() % 256, 0, 0",
      "the script resumed a coroutine kept between pixels"},
     {"gmatch iterator made before the first pixel",
-     "return 0 end it = string.gmatch(string.rep('abcdefg', 5000), '.') function script() "
+     "return 0 end it = string.gmatch(string.rep('abcdefg', 40000), '.') function script() "
      "return it():byte(), 0, 0",
      "the script wrote an upvalue kept between pixels"},
     {"table.insert into a shared table",
@@ -202,11 +202,11 @@ const Case kPure[] = {
     {"sandboxed gradient", "return x % 256, y, 7", "", 0, true},
     {"error at one pixel", "if x == 10 and y == 20 then error('boom') end return x, y, 0",
      "the script raised an error at pixel (10, 20)"},
-    {"runtime error in some bands only", "if y >= 30 then local t = nil return t.x end return 1, 2, 3",
-     "the script raised an error at pixel (0, 30)"},
+    {"runtime error in some bands only", "if y >= 400 then local t = nil return t.x end return 1, 2, 3",
+     "the script raised an error at pixel (0, 400)"},
     {"error only in row 37", "if y == 37 then error('row ' .. y) end return x % 256, y, 0",
      "the script raised an error at pixel (0, 37)"},
-    {"error object not a string", "if x == 699 then error({}) end return 1, 2, 3", "raised an error"},
+    {"error object not a string", "if x == 511 and y == 300 then error({}) end return 1, 2, 3", "raised an error"},
     {"memory limit", "local t = {} for i = 1, 1e7 do t[i] = i end return 1, 2, 3", "raised an error",
      size_t(8) << 20},
     {"memory near the limit", "if x == 3 and y == 33 then local t = {} for i = 1, 3e4 do t[i] = i end end return 1, 2, 3",
@@ -274,12 +274,12 @@ bool FailThirdWorker(ThreadCallLua_cls& worker)
 TEST(ParallelSlices, ASliceThatCannotStartLeavesTheFrameToTheBands)
 {
     created = 0;
-    RenderRequest request = MakeRequest("return x % 256, y, 0", kWidth, kHeight);
+    RenderRequest request = MakeRequest("return x % 256, y % 256, 0", kWidth, kHeight);
     request.threads = 8;
     request.createWorker = FailThirdWorker;
     const RenderResult result = RenderScript(request);
     EXPECT_EQ(result.renderPath, "four bands: a worker thread could not be started");
     EXPECT_EQ(result.messageText, "");
     EXPECT_EQ(created.load(), 3 + kRenderBands);
-    EXPECT_EQ(PixelAt(result, 699, 39), (std::array<int, 3>{699 % 256, 39, 0}));
+    EXPECT_EQ(PixelAt(result, 511, 479), (std::array<int, 3>{511 % 256, 479 % 256, 0}));
 }
