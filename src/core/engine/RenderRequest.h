@@ -63,8 +63,9 @@ struct RenderRequest
     size_t tableSize = 0;
     // This render's cancel flag; may be null. Only this render reads it.
     const std::atomic<bool>* cancel = nullptr;
-    // Counted up by one as each band finishes a row (per-pixel mode only), so
-    // the waiting thread can show progress; may be null.
+    // Counted up by one as each band or slice finishes a row (per-pixel mode
+    // only), so the waiting thread can show progress; may be null. Slices
+    // that leave the frame to the bands take their rows back first.
     std::atomic<int32_t>* rowsDone = nullptr;
     // Cap on each interpreter's memory in bytes; 0 picks DefaultMemoryLimit.
     size_t memoryLimit = 0;

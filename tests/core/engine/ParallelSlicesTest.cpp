@@ -116,6 +116,10 @@ void ExpectSameAsBands(const Case& c, const std::vector<int>& threadCounts)
 
 const std::vector<int> kThreadCounts = {1, 2, 8, 15};
 
+// Errors caught and coroutines yielding not at every pixel: each is a
+// longjmp, and ThreadSanitizer's shadow stack loses a frame at each, which
+// overflows after 65536 in one thread.
+//
 // The bodies that end the wrapper's function early ("return 0 end") run
 // code once, before the first pixel, and define `script` again.
 const Case kStateful[] = {
@@ -152,7 +156,7 @@ const Case kStateful[] = {
     {"os.time", "return os.time() % 1, 0, 0", "os.time was called"},
     {"coroutine made before the first pixel, resumed per pixel",
      "return 0 end co = coroutine.wrap(function() local i = 0 while true do i = i + 1 coroutine.yield(i) end end) "
-     "function script() return co() % 256, 0, 0",
+     "function script(x) if x % 64 ~= 5 then return 1, 2, 3 end return co() % 256, 0, 0",
      "the script resumed a coroutine kept between pixels"},
     {"gmatch iterator made before the first pixel",
      "return 0 end it = string.gmatch(string.rep('abcdefg', 40000), '.') function script() "
@@ -189,7 +193,7 @@ const Case kPure[] = {
      ""},
     {"sequence index and time", "return seqIndex * 30 + x, nt * 255, y", ""},
     {"upvalue and coroutine made in the call",
-     "local n = 0 local function inc() n = n + 1 end for i = 1, 3 do inc() end "
+     "local n = 0 local function inc() n = n + 1 end for i = 1, 3 do inc() end if x % 64 ~= 5 then return n, 0, 0 end "
      "local co = coroutine.wrap(function() coroutine.yield(x) end) return n, co() % 256, 0",
      ""},
     {"local _ENV", "local _ENV = {math = math, x = x} return math.abs(x - 350) % 256, 0, 0", ""},
@@ -197,7 +201,9 @@ const Case kPure[] = {
      "return 0 end lut = {} for i = 0, 255 do lut[i] = i * 37 % 256 end function script(x, y) "
      "return lut[x % 256], lut[y % 256], getmetatable('').__index.len('abc')",
      ""},
-    {"pcall of an error, caught", "local ok, e = pcall(error, {code = x}) return ok and 1 or e.code % 256, 0, 0", ""},
+    {"pcall of an error, caught",
+     "if x % 64 ~= 5 then return 1, 2, 3 end local ok, e = pcall(error, {code = y}) return ok and 1 or e.code % 256, 0, 0",
+     ""},
     {"NaN, inf and wrapped values", "return 0 / 0, 1 / 0, x * 300 - 1000", ""},
     {"sandboxed gradient", "return x % 256, y, 7", "", 0, true},
     {"error at one pixel", "if x == 10 and y == 20 then error('boom') end return x, y, 0",
