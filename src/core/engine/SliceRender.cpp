@@ -225,11 +225,15 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
     shared.host = &host;
     shared.script = &script;
     shared.pixels = result.pixels.data.get();
-    shared.chunkRows = std::max<int32_t>(1, kChunkPixels / std::max<int32_t>(1, request.width));
-    // No more interpreters than chunks, nor than the image's pixels give work for.
+    // An image of few rows still gets a chunk for every band at least.
+    shared.chunkRows = std::clamp<int32_t>(kChunkPixels / std::max<int32_t>(1, request.width), 1,
+                                           std::max<int32_t>(1, request.height / (4 * kRenderBands)));
+    // No more interpreters than chunks, nor than the image's pixels give work
+    // for, but as many as the bands have.
     const int64_t chunks = (static_cast<int64_t>(request.height) + shared.chunkRows - 1) / shared.chunkRows;
     const int64_t worth = static_cast<int64_t>(request.width) * request.height / kSlicePixels;
-    const int count = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>({threads, chunks, worth})));
+    const int count = static_cast<int>(
+        std::max<int64_t>(1, std::min<int64_t>({threads, chunks, std::max<int64_t>(worth, kRenderBands)})));
     shared.bandLimit = MemoryLimitFor(request, false);
     // A cap the user gave is each interpreter's; the default share of memory
     // is spread over the slices as over the bands. A slice that needs more
@@ -295,7 +299,8 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
             errors.push_back(cancelled);
         }
         SetResultErrors(request, std::move(errors), result);
-        result.renderPath = wxString::Format("fast: %d threads, cancelled", count);
+        result.renderPath = wxString::Format(count == 1 ? "fast: %d thread, cancelled" : "fast: %d threads, cancelled",
+                                             count);
         return true;
     }
     if (!finished)
@@ -311,6 +316,6 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
     for (int k = 0; k < count; ++k)
         result.wrappedValues += reports[k].wrapped;
     SetResultErrors(request, {}, result);
-    result.renderPath = wxString::Format("fast: %d threads", count);
+    result.renderPath = wxString::Format(count == 1 ? "fast: %d thread" : "fast: %d threads", count);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -288,4 +289,31 @@ TEST(ParallelSlices, ASliceThatCannotStartLeavesTheFrameToTheBands)
     EXPECT_EQ(result.messageText, "");
     EXPECT_EQ(created.load(), 3 + kRenderBands);
     EXPECT_EQ(PixelAt(result, 511, 479), (std::array<int, 3>{511 % 256, 479 % 256, 0}));
+}
+
+TEST(ParallelSlices, SmallImagesGetNoFewerSlicesThanBandsUnlessRowsRunOut)
+{
+    const struct
+    {
+        int32_t width;
+        int32_t height;
+        const char* path;
+    } cases[] = {
+        {40, 16, "fast: 4 threads"},      // fewer pixels than one slice's share
+        {256, 256, "fast: 4 threads"},    // four shares
+        {16, 3, "fast: 3 threads"},       // a row each
+        {16, 1, "fast: 1 thread"},
+        {1024, 1024, "fast: 15 threads"},
+    };
+    for (const auto& c : cases)
+    {
+        RenderRequest request = MakeRequest("return math.sin(x * y) * 300, y % 256, x % 256", c.width, c.height);
+        request.threads = kRenderBands;
+        const RenderResult bands = RenderScript(request);
+        request.threads = 15;
+        const RenderResult fast = RenderScript(request);
+        EXPECT_EQ(fast.renderPath, c.path) << c.width << " x " << c.height;
+        EXPECT_EQ(0, std::memcmp(fast.pixels.data.get(), bands.pixels.data.get(), size_t(c.width) * c.height * 3));
+        EXPECT_EQ(fast.wrappedValues, bands.wrappedValues);
+    }
 }
