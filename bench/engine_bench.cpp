@@ -1,5 +1,6 @@
-// Prints the engine's throughput and how quickly a cancel takes effect.
-// Usage: engine_bench [repeats]
+// Prints the engine's throughput, the fast path (as many threads as CPUs)
+// against the four bands, and how quickly a cancel takes effect.
+// Usage: engine_bench [repeats] [pairs]
 
 #include "core/engine/ScriptEngine.h"
 
@@ -36,6 +37,78 @@ double TimeRender(const RenderRequest& request, int repeats, wxString& message)
     return best;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One render of the request with the given thread count: milliseconds, and
+// the path it took.
+double TimeOnce(RenderRequest request, int32_t threads, wxString& path)
+{
+    request.threads = threads;
+    const auto start = Clock::now();
+    RenderResult result = RenderScript(request);
+    const double ms = Milliseconds(Clock::now() - start);
+    path = result.renderPath;
+    return ms;
+}
+
+// The default thread count against four bands in alternating pairs (which
+// goes first alternates too), medians of each.
+void ComparePaths(const std::vector<unsigned char>& base, int32_t side, int pairs)
+{
+    const struct
+    {
+        const char* name;
+        const char* script;
+        int32_t size;
+    } cases[] = {
+        {"gradient", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b", 2048},
+        {"gradient", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b", 4096},
+        {"heavy trigonometry", "local a = 0\nfor i = 1, 6 do a = a + math.sin(nx * i * 3.1) * math.cos(ny * i * 2.7) end\n"
+                               "return 128 + a * 20, math.atan2(ny - 0.5, nx - 0.5) * 40, math.tan(nx + nt) * 50", 2048},
+        {"heavy trigonometry", "local a = 0\nfor i = 1, 6 do a = a + math.sin(nx * i * 3.1) * math.cos(ny * i * 2.7) end\n"
+                               "return 128 + a * 20, math.atan2(ny - 0.5, nx - 0.5) * 40, math.tan(nx + nt) * 50", 4096},
+        // Left to the bands at the first pixel: what the attempt costs.
+        {"counter (stateful)", "n = (n or 0) + 1\nreturn n % 256, nx * 255, 0", 2048},
+    };
+    std::printf("\nfast path (threads = CPUs the process may use) against four bands, %d alternating pairs, medians\n",
+                pairs);
+    std::printf("%-20s %9s %11s %11s %8s  %s\n", "script", "size", "bands ms", "default ms", "speedup", "path taken");
+    for (const auto& c : cases)
+    {
+        RenderRequest request;
+        request.scriptText = c.script;
+        request.width = c.size;
+        request.height = c.size;
+        request.images[0] = {base.data(), side, side};
+        std::vector<double> bands;
+        std::vector<double> fast;
+        wxString path;
+        wxString bandPath;
+        for (int i = 0; i < pairs; ++i)
+        {
+            if (i % 2 == 0)
+            {
+                bands.push_back(TimeOnce(request, kRenderBands, bandPath));
+                fast.push_back(TimeOnce(request, 0, path));
+            }
+            else
+            {
+                fast.push_back(TimeOnce(request, 0, path));
+                bands.push_back(TimeOnce(request, kRenderBands, bandPath));
+            }
+        }
+        const double b = Median(bands);
+        const double f = Median(fast);
+        std::printf("%-20s %4dx%-4d %11.1f %11.1f %7.2fx  %s\n", c.name, c.size, c.size, b, f, b / f,
+                    static_cast<const char*>(path.utf8_str()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -44,6 +117,7 @@ int main(int argc, char** argv)
     if (!initializer.IsOk())
         return 1;
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     // A synthetic 2048 x 2048 base image for the samplers.
     const int32_t side = 2048;
@@ -84,6 +158,8 @@ int main(int argc, char** argv)
         std::printf("%-26s %4dx%-4d %8.1f %12.2f%s\n", c.name, c.size, c.size, ms,
                     double(c.size) * c.size / (ms * 1000.0), message.empty() ? "" : "  (script error!)");
     }
+
+    ComparePaths(base, side, pairs);
 
     // Cancel latency: from setting the flag to the render's return.
     const char* runaway[] = {

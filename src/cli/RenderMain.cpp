@@ -201,6 +201,7 @@ GenerationSettings FrameSettings(RenderRun& run, int32_t index)
     settings.request.yieldToSave = !run.saver.IsReady();
     settings.request.sandbox = options.sandbox;
     settings.request.params = run.params;
+    settings.request.threads = options.threads;
     return settings;
 }
 
@@ -277,6 +278,12 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
     run.guard.FrameEnded();
 
     WarnMissingInputs(run, settings);
+    if (run.options.verbose && !result.renderPath.empty())
+    {
+        if (run.progress)
+            std::fputc('\n', stderr);
+        PrintError(wxString::Format("frame %d: ", index) + result.renderPath);
+    }
     if (result.cancelled || run.cancelRequested.load())
     {
         status = ReportCancelled(run, index);

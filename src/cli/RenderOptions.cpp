@@ -62,6 +62,12 @@ const wxCmdLineEntryDesc kOptions[] = {
      "for untrusted scripts: no commands, no file writes, no debug library, no modules, reads only under the "
      "working folder",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "threads",
+     "worker threads for a per-pixel script, 1..1024 (default: the CPUs this process may use); above 4, a script "
+     "whose pixels do not depend on one another uses them all, any other runs as four bands, with the same image",
+     wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "verbose", "say on standard error, for each frame, how it was rendered and why",
+     wxCMD_LINE_VAL_NONE, 0},
     // --set and --list-params are taken out of the command line before wx
     // reads it (TakeParamArguments); these entries are for --help.
     {wxCMD_LINE_OPTION, nullptr, "set",
@@ -130,6 +136,7 @@ void ReadInputs(const wxCmdLineParser& parser, RenderOptions& options)
         options.table = DataPath(options.table);
     options.sequence = parser.Found("sequence");
     options.sandbox = parser.Found("sandbox");
+    options.verbose = parser.Found("verbose");
 }
 
 // Size, index and the min..max range, then --frames, which must lie inside
@@ -186,6 +193,16 @@ bool ReadLimits(const wxCmdLineParser& parser, RenderOptions& options, wxString&
             return false;
         }
         options.memoryLimitBytes = static_cast<size_t>(mebibytes) << 20;
+    }
+    long threads = 0;
+    if (parser.Found("threads", &threads))
+    {
+        if (threads < 1 || threads > kMaxRenderThreads)
+        {
+            message = wxString::Format("--threads must be a whole number from 1 to %d", kMaxRenderThreads);
+            return false;
+        }
+        options.threads = static_cast<int32_t>(threads);
     }
     long level = 0;
     if (parser.Found("png-level", &level))

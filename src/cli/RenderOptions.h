@@ -32,6 +32,8 @@ struct RenderOptions
     size_t memoryLimitBytes = 0;  // 0: the engine's default
     int pngLevel = -1;            // -1: the image library's default
     bool sandbox = false;         // for scripts one does not trust
+    int32_t threads = 0;          // 0: the CPUs this process may use
+    bool verbose = false;         // one line per frame on how it was rendered
     // --animation: the sequence's frames as one .gif, .mp4 or .webm instead
     // of numbered images.
     wxString animation;  // "-": standard output
@@ -44,6 +46,9 @@ struct RenderOptions
     // --set, --preset, --params, --list-params.
     ParamOptions params;
 };
+
+// --threads takes 1 .. kMaxRenderThreads.
+constexpr int32_t kMaxRenderThreads = 1024;
 
 // About 31 years: any --time-limit above it (inf included) means no limit,
 // well short of where a count of nanoseconds since boot would overflow.

@@ -154,6 +154,60 @@ TEST_F(RenderCli, UsageAndInputFaultsExitWithTwoAndWriteNothing)
     }
 }
 
+TEST_F(RenderCli, ThreadsOutsideOneTo1024AreUsageErrors)
+{
+    Write("s.txt", "return 1, 2, 3\n");
+    const struct
+    {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"0", "--threads must be a whole number from 1 to 1024"},
+        {"-3", "--threads must be a whole number from 1 to 1024"},
+        {"1025", "--threads must be a whole number from 1 to 1024"},
+        {"2.5", "'2.5' is not a correct numeric value for option 'threads'"},
+        {"many", "'many' is not a correct numeric value for option 'threads'"},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = Run(std::string("s.txt -o t.png --threads ") + c.value + NoInputs());
+        EXPECT_EQ(outcome.status, 2) << c.value;
+        EXPECT_NE(outcome.errors.find(c.message), std::string::npos) << c.value << ": " << outcome.errors;
+        EXPECT_EQ(Files(), Strings({"s.txt"})) << c.value;
+    }
+}
+
+TEST_F(RenderCli, VerboseNamesEachFramesPathAndThreadsKeepTheBytes)
+{
+    const struct
+    {
+        const char* script;
+        const char* threads;
+        const char* lines;  // standard error with --verbose
+    } cases[] = {
+        {"return x, y, seqIndex", "1", "frame 0: four bands: threads 4 or fewer\nframe 1: four bands: threads 4 or fewer\n"},
+        {"return x, y, seqIndex", "8", "frame 0: fast: 8 threads\nframe 1: fast: 8 threads\n"},
+        {"return math.random(0, 255), y, seqIndex", "8",
+         "frame 0: four bands: math.random was called at pixel (0, 0)\n"
+         "frame 1: four bands: math.random was called at pixel (0, 0)\n"},
+        {"-- SERIAL\nreturn r, g, b", "8", "frame 0: whole image: one thread\nframe 1: whole image: one thread\n"},
+    };
+    for (const auto& c : cases)
+    {
+        Write("s.txt", c.script);
+        // Enough pixels for 8 slices.
+        const std::string common = std::string("s.txt --sequence --max 2 --width 512 --height 512") + NoInputs();
+        const Outcome verbose = Run(common + "-o v0000.png --verbose --threads " + c.threads);
+        EXPECT_EQ(verbose.status, 0) << c.script;
+        EXPECT_EQ(verbose.errors, c.lines) << c.script << ", threads " << c.threads;
+        const Outcome quiet = Run(common + "-o q0000.png --threads 4");
+        EXPECT_EQ(quiet.errors, "") << c.script;
+        for (const char* frame : {"0000", "0001"})
+            EXPECT_EQ(Shell(std::string("cmp v") + frame + ".png q" + frame + ".png").status, 0)
+                << c.script << ", frame " << frame;
+    }
+}
+
 TEST_F(RenderCli, PngLevelTradesSizeForSpeedAndKeepsThePixels)
 {
     Write("s.txt", "return x, math.floor(y / 4), (x + y) % 7\n");

@@ -2,6 +2,7 @@
 
 #include "core/engine/ScriptRandom.h"
 #include "core/engine/ScriptSandbox.h"
+#include "core/engine/SliceWatch.h"
 
 #include <wx/strconv.h>
 
@@ -35,7 +36,11 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
     }
     void* block = std::realloc(ptr, nsize);
     if (block != nullptr)
+    {
         context->used = context->used - osize + nsize;
+        if (context->used > context->peak)
+            context->peak = context->used;
+    }
     return block;
 }
 
@@ -62,7 +67,9 @@ void CancelHook(lua_State* L, lua_Debug*)
             (*context->onWait)();
         }
     }
-    if (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed))
+    const bool abandoned = context->abandon != nullptr
+                           && (lua_sliceeffect(L) != 0 || context->abandon->load(std::memory_order_relaxed));
+    if (abandoned || (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed)))
     {
         // Fire at every instruction from now on, so a script that catches the
         // error with pcall is stopped again in the frame outside it.
@@ -77,6 +84,7 @@ struct PrepareArgs
     const HostContext* context;
     const std::string* scriptBytes;
     bool sandbox;
+    bool sliceWatch;
 };
 
 // os.exit ends the program, as the script asks. The C library's exit would
@@ -114,6 +122,8 @@ int PrepareProtected(lua_State* L)
     if (args->sandbox)
         InstallSandbox(L);
     args->registerHost(L, *args->context);
+    if (args->sliceWatch)
+        InstallSliceWatch(L);
     // Interned now, so raising it later needs no allocation.
     lua_pushstring(L, kCancelledMessage);
     lua_setfield(L, LUA_REGISTRYINDEX, "tintlathe.cancelled");
@@ -163,9 +173,9 @@ LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const st
 
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
                    const std::string& scriptBytes, std::string& errorText, std::string& compileError,
-                   bool sandbox)
+                   bool sandbox, bool sliceWatch)
 {
-    PrepareArgs args{registerHost, &context, &scriptBytes, sandbox};
+    PrepareArgs args{registerHost, &context, &scriptBytes, sandbox, sliceWatch};
     compileError.clear();
     lua_settop(L, 0);
     lua_pushcfunction(L, PrepareProtected);

@@ -58,11 +58,13 @@ using RegisterHostFunctions = void (*)(lua_State* L, const HostContext& context)
 // compileError (cleared otherwise). On success the stack holds
 // [globals, "script"], ready for raw lookups of the function that never
 // raise; returns false with the error text when even that could not be done
-// (out of memory). The cancel hook is guarded, and with `sandbox` the
-// script's reach is cut down (ScriptSandbox.h).
+// (out of memory). The cancel hook is guarded, with `sandbox` the script's
+// reach is cut down (ScriptSandbox.h), and with `sliceWatch` the library
+// functions that reach outside a call are watched (SliceWatch.h) before the
+// chunk runs.
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,
                    const std::string& scriptBytes, std::string& errorText, std::string& compileError,
-                   bool sandbox = false);
+                   bool sandbox = false, bool sliceWatch = false);
 
 // A script's error text is cut to this many bytes where it leaves the
 // interpreter: it is copied several times on its way to the user (band

@@ -15,6 +15,7 @@ struct LuaStateContext
     // as "not enough memory"; limit 0 means no cap.
     size_t limit = 0;
     size_t used = 0;
+    size_t peak = 0;  // the most `used` has been
     // The cancel flag the hook polls.
     const std::atomic<bool>* cancel = nullptr;
     // Called from the hook at most every few milliseconds when set: a render
@@ -23,4 +24,9 @@ struct LuaStateContext
     std::chrono::steady_clock::time_point lastWait;
     // math.random's generator (see ScriptRandom.h).
     RandGenerator random;
+    // A slice's (SliceRender.h): once set, or once the interpreter has
+    // recorded an effect, the hook stops the script as it stops a cancelled one.
+    const std::atomic<bool>* abandon = nullptr;
+    // The library function a slice called that the bands must run instead.
+    char watchedCall[48] = {};
 };

@@ -64,8 +64,9 @@ struct RenderRequest
     size_t tableSize = 0;
     // This render's cancel flag; may be null. Only this render reads it.
     const std::atomic<bool>* cancel = nullptr;
-    // Counted up by one as each band finishes a row (per-pixel mode only), so
-    // the waiting thread can show progress; may be null.
+    // Counted up by one as each band or slice finishes a row (per-pixel mode
+    // only), so the waiting thread can show progress; may be null. Slices
+    // that leave the frame to the bands take their rows back first.
     std::atomic<int32_t>* rowsDone = nullptr;
     // Cap on each interpreter's memory in bytes; 0 picks DefaultMemoryLimit.
     size_t memoryLimit = 0;
@@ -82,9 +83,14 @@ struct RenderRequest
     // fifth of two; otherwise the bands finish first and a core stands idle
     // while the save ends.
     bool yieldToSave = false;
-    // Creates a band's thread; null uses the worker's own Create. Lets tests
-    // show that a worker that cannot start neither hangs nor hides the fault.
+    // Creates a band's or a slice's thread (see SliceRender.h); null uses the
+    // worker's own Create. Lets tests show that a worker that cannot start
+    // neither hangs nor hides the fault.
     bool (*createWorker)(ThreadCallLua_cls& worker) = nullptr;
+    // Worker threads for a per-pixel render; 0 takes UsableCpuCount. More
+    // than kRenderBands lets a script whose pixels do not depend on one
+    // another run on that many (SliceRender.h); the image is the same.
+    int32_t threads = 0;
 };
 
 struct RenderResult
@@ -102,6 +108,9 @@ struct RenderResult
     // Notes on the parameter declarations (a default clamped into its
     // limits), worded as the errors are; also at the end of messageText.
     wxString paramNotes;
+    // Which way the pixels were computed and why, for --verbose: "fast: 15
+    // threads", "four bands: math.random was called at pixel (0, 0)", ...
+    wxString renderPath;
 };
 
 // What the host functions of this render read: its images, table, output

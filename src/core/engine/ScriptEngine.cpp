@@ -2,9 +2,11 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/ScriptDiagnostics.h"
+#include "core/engine/SliceRender.h"
 #include "core/engine/WholeImageMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
 #include "core/params/ParamDeclarations.h"
+#include "core/platform/Platform.h"
 
 #include <chrono>
 #include <string>
@@ -131,6 +133,28 @@ RenderResult RenderWholeImageAside(const RenderRequest& request)
     return result;
 }
 
+// The pixels, by the fastest way that gives the four bands' result.
+RenderResult RenderWithParams(const RenderRequest& request)
+{
+    if (IsWholeImageScript(request.scriptText))
+    {
+        RenderResult result = RenderWholeImageAside(request);
+        result.renderPath = "whole image: one thread";
+        return result;
+    }
+    const int threads = request.threads > 0 ? request.threads : static_cast<int>(UsableCpuCount());
+    std::string whyNot = "threads " + std::to_string(kRenderBands) + " or fewer";
+    if (threads > kRenderBands)
+    {
+        RenderResult fast;
+        if (RenderSlices(request, threads, fast, whyNot))
+            return fast;
+    }
+    RenderResult result = RenderBands(request);
+    result.renderPath = "four bands: " + whyNot;
+    return result;
+}
+
 ScriptError DeclarationMessage(const ParamMessage& message, ScriptErrorKind kind)
 {
     ScriptError error;
@@ -181,7 +205,7 @@ RenderResult RenderScript(const RenderRequest& request)
     RenderRequest job = request;
     job.params = std::make_shared<const ParamSet>(
         request.params ? KeepValuesAcrossEdit(*request.params, declared) : DefaultParamSet(declared));
-    RenderResult result = IsWholeImageScript(job.scriptText) ? RenderWholeImageAside(job) : RenderBands(job);
+    RenderResult result = RenderWithParams(job);
     AddDeclarationNotes(request, declared, result);
     return result;
 }

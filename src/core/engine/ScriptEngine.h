@@ -6,8 +6,11 @@
 // included) runs in whole-image mode (WholeImageMode.h) on one worker thread;
 // any other script is the body of a per-pixel function evaluated over
 // kRenderBands horizontal bands, each on its own worker thread with its own
-// interpreter. The calling thread waits, calling the request's onWait, so
-// it stays in control even when a script is stuck inside a library call.
+// interpreter. With more threads than bands, a script whose pixels do not
+// depend on one another runs on all of them (SliceRender.h) and gives the
+// same result; any other goes to the bands. The calling thread waits,
+// calling the request's onWait, so it stays in control even when a script
+// is stuck inside a library call.
 
 #include "core/engine/RenderRequest.h"
 

@@ -2,21 +2,15 @@
 
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
-#include "core/engine/NumberConversion.h"
+#include "core/engine/PixelCall.h"
 #include "core/platform/Platform.h"
 
 namespace
 {
 
-// Stack layout left by PrepareScript.
-constexpr int kGlobalsIndex = 1;
-constexpr int kScriptKeyIndex = 2;
-
 void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
 {
     const RenderRequest& request = *job.request;
-    const float fw = static_cast<float>(request.width);
-    const float fh = static_cast<float>(request.height);
     // Counted here and stored once: the bands' reports sit side by side, and
     // a store per pixel into them makes the threads fight over cache lines.
     uint64_t wrapped = 0;
@@ -28,7 +22,7 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
     } store{report, wrapped};
     for (int32_t y = job.first; y < job.end; ++y)
     {
-        const double ny = static_cast<double>(static_cast<float>(y) / fh);
+        const double ny = NormalisedRow(request, y);
         unsigned char* out = job.pixels + (static_cast<size_t>(y) * static_cast<size_t>(request.width)) * 3;
         for (int32_t x = 0; x < request.width; ++x, out += 3)
         {
@@ -37,31 +31,13 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
                 report.errorText += "cancelled";
                 return;
             }
-            // Raw lookup: a metatable on _G cannot raise outside a protected call.
-            lua_pushvalue(L, kScriptKeyIndex);
-            lua_rawget(L, kGlobalsIndex);
-            lua_pushnumber(L, x);
-            lua_pushnumber(L, y);
-            lua_pushnumber(L, static_cast<double>(static_cast<float>(x) / fw));
-            lua_pushnumber(L, ny);
-            lua_pushnumber(L, request.width);
-            lua_pushnumber(L, request.height);
-            lua_pushnumber(L, request.seqIndex);
-            lua_pushnumber(L, static_cast<double>(request.nt));
-            if (lua_pcall(L, 8, 3, 0) != LUA_OK)
+            if (!CallPixel(L, request, x, y, ny, out, wrapped))
             {
                 report.errorText += LuaErrorMessage(L);
                 report.failX = x;
                 report.failY = y;
                 return;
             }
-            for (int c = 0; c < 3; ++c)
-            {
-                const double v = lua_tonumberx(L, c - 3, nullptr);
-                wrapped += WrapsByte(v) ? 1 : 0;
-                out[c] = LowByte(v);
-            }
-            lua_settop(L, kScriptKeyIndex);
         }
         if (request.rowsDone != nullptr)
             request.rowsDone->fetch_add(1, std::memory_order_relaxed);

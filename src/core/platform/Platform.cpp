@@ -1,5 +1,19 @@
 #include "core/platform/Platform.h"
 
+#include <cerrno>
+#include <thread>
+
+namespace
+{
+
+unsigned HardwareThreads()
+{
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +29,11 @@ uint64_t PhysicalMemoryBytes()
 uint64_t ResidentMemoryBytes()
 {
     return 0;
+}
+
+unsigned UsableCpuCount()
+{
+    return HardwareThreads();
 }
 
 bool IsTerminal(FILE* stream)
@@ -39,6 +58,7 @@ void LowerThisThreadPriority()
 #else
 #include <unistd.h>
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #endif
 #ifdef __GLIBC__
@@ -72,6 +92,32 @@ uint64_t ResidentMemoryBytes()
 #else
     return 0;
 #endif
+}
+
+unsigned UsableCpuCount()
+{
+#ifdef __linux__
+    // The mask may be wider than cpu_set_t on very large machines: grow it
+    // until the kernel takes it.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2)
+    {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr)
+            break;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        if (sched_getaffinity(0, size, set) == 0)
+        {
+            const int count = CPU_COUNT_S(size, set);
+            CPU_FREE(set);
+            return count > 0 ? static_cast<unsigned>(count) : 1;
+        }
+        CPU_FREE(set);
+        if (errno != EINVAL)
+            break;
+    }
+#endif
+    return HardwareThreads();
 }
 
 bool IsTerminal(FILE* stream)

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// The CPUs this process may run on (its affinity mask on Linux, so taskset,
+// cgroup cpusets and batch schedulers are followed), at least 1.
+unsigned UsableCpuCount();
+
 // Installed physical memory in bytes, or 0 when it cannot be told.
 uint64_t PhysicalMemoryBytes();
 

@@ -269,6 +269,9 @@ TEST(ScriptEngine, WorkerThatCannotStartIsReportedAndNotWaitedFor)
 {
     RenderRequest request = MakeRequest("return 9, 9, 9", 2, 8);
     request.createWorker = FailBandTwo;
+    // The bands' own message; slices that cannot start leave the frame to
+    // the bands (ParallelSlicesTest).
+    request.threads = kRenderBands;
     RenderResult result = RenderScript(request);
     const auto lines = MessageLines(result);
     ASSERT_EQ(lines.size(), 1u) << result.messageText;
