@@ -8,7 +8,7 @@
 // Run it under taskset -c 0,1 to see two cores.
 
 #include "imageio/ImageHandlers.h"
-#include "imageio/ImageThreads.h"
+#include "core/platform/Platform.h"
 #include "imageio/ParallelPngWriter.h"
 
 #include <wx/image.h>
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "level must be -1..9\n");
         return 2;
     }
-    std::printf("CPUs this process may use: %d; %d pairs a case; level %d%s\n", ImageThreads(), pairs, level,
+    std::printf("CPUs this process may use: %d; %d pairs a case; level %d%s\n", static_cast<int>(UsableCpuCount()), pairs, level,
                 level == kDefaultPngLevel ? " (zlib's default, 6)" : "");
     std::printf("%-13s %10s %10s %7s %12s %12s %7s %7s %7s\n", "case", "wx s", "ours s", "speedup", "wx bytes",
                 "ours bytes", "size", "threads", "strips");

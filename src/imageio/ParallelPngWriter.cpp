@@ -1,6 +1,6 @@
 #include "imageio/ParallelPngWriter.h"
 
-#include "imageio/ImageThreads.h"
+#include "core/platform/Platform.h"
 
 #include <zlib.h>
 
@@ -584,7 +584,7 @@ bool WritePng(wxOutputStream& out, const unsigned char* rgb, int width, int heig
 
     int threads = settings.threads;
     if (threads <= 0)
-        threads = ImageThreads();
+        threads = static_cast<int>(UsableCpuCount());
     threads = std::min(threads, layout.strips);
     if (report != nullptr)
     {

@@ -37,7 +37,7 @@ struct PngWriteSettings
     // 0..9, or kDefaultPngLevel.
     int level = kDefaultPngLevel;
     size_t stripBytes = kPngStripBytes;
-    // 0: ImageThreads(). Otherwise exactly this many. Never more than one a
+    // 0: UsableCpuCount(). Otherwise exactly this many. Never more than one a
     // strip, so an image of one strip is written on the caller's thread alone.
     int threads = 0;
 };
