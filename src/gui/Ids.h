@@ -53,4 +53,5 @@ enum : wxWindowID
     ID_MENU_RECENT_FIRST = 6062,  // ten in a row, newest first
     ID_MENU_RECENT_LAST = 6071,
     ID_LIVE_RENDER_DONE = 6072,
+    ID_MENU_RENDER_THREADS = 6073,
 };

@@ -14,6 +14,10 @@
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
 
+#include "core/platform/Platform.h"
+
+#include <wx/intl.h>
+#include <wx/numdlg.h>
 #include <wx/spinctrl.h>
 
 void FrameMain_cls::BuildControllers()
@@ -75,6 +79,7 @@ void FrameMain_cls::BuildControllers()
         settings.tableName = tablePanel->GetTableFileName(index);
         // Below normal priority: typing, zooming and the menus come first.
         settings.request.yieldToSave = true;
+        settings.request.threads = RenderThreads();
         return settings;
     };
     playbackHost.showFrame = [this](const PixelBuffer& frame) { return ShowFrame(frame); };
@@ -147,6 +152,25 @@ void FrameMain_cls::OnPlayToggle(wxCommandEvent& event)
 void FrameMain_cls::OnPlayRate(wxSpinEvent&)
 {
     playback->RateChanged();
+}
+
+int FrameMain_cls::RenderThreads() const
+{
+    return renderThreads.ForRender(static_cast<int>(UsableCpuCount()));
+}
+
+void FrameMain_cls::OnRenderThreadsMenu(wxCommandEvent&)
+{
+    const long chosen = wxGetNumberFromUser(
+        wxString::Format(_("How many threads a render may use. 0 uses every CPU this program may use but one, "
+                           "which keeps the window responsive: %d here.\nThe image is the same whatever the "
+                           "number."),
+                         renderThreads.ForRender(static_cast<int>(UsableCpuCount()))),
+        _("Threads (0: automatic):"), _("Render Threads"), renderThreads.Chosen(), 0,
+        RenderThreadsSetting::kMaxThreads, this);
+    // -1: cancelled, and nothing changes.
+    if (chosen >= 0)
+        renderThreads.Choose(static_cast<int>(chosen));
 }
 
 void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)

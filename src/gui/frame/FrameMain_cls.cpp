@@ -79,6 +79,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
+    EVT_MENU(ID_MENU_RENDER_THREADS, FrameMain_cls::OnRenderThreadsMenu)
     EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
     EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
     EVT_IDLE(FrameMain_cls::OnIdle)
@@ -107,6 +108,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
       generations({this, nullptr, [this](const wxString& line) { AppendMessage(line); },
                    [this] { QuitKeepingScript(); }})
 {
+    renderThreads.RegisterIn(remembered.section);
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
     topPanel = new TopPanel_cls(this, &remembered.output);
@@ -248,6 +250,8 @@ void FrameMain_cls::BuildMenus()
     edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
     edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
+    edit->AppendSeparator();
+    edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
 

@@ -6,6 +6,7 @@
 
 #include "core/files/ScriptDocument.h"
 #include "core/settings/RememberedPaths.h"
+#include "core/settings/RenderThreadsSetting.h"
 #include "core/view/StatusFields.h"
 #include "gui/frame/ModalDialogWatch.h"
 #include "gui/run/GenerationReason.h"
@@ -196,6 +197,10 @@ private:
     void OnPlayMenu(wxCommandEvent& event);
     void OnPlayToggle(wxCommandEvent& event);
     void OnPlayRate(wxSpinEvent& event);
+    // Asks how many threads a render may use (0: automatic).
+    void OnRenderThreadsMenu(wxCommandEvent& event);
+    // The threads a render of the window uses now.
+    int RenderThreads() const;
 
     const wxString settingsPath;
     wxSplitterWindow* splitter = nullptr;
@@ -214,6 +219,7 @@ private:
     ScriptDocument document;
     GenerationInputs generationInputs;  // base image slots and table data
     RememberedPaths remembered;         // the settings file's section
+    RenderThreadsSetting renderThreads;  // kept in the same section
     ModalDialogWatch modalDialogs;
     // The unsaved script's recovery copy in the user's data folder.
     std::unique_ptr<ScriptRecovery> recovery;

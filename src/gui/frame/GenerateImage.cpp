@@ -112,6 +112,7 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
     settings.tableName = tablePanel->GetTableFileName(seqIndex);
     settings.request.cancel = &generations.CancelFlag();
     settings.request.yieldToSave = !imageSaver.IsReady();
+    settings.request.threads = RenderThreads();
     return settings;
 }
 
