@@ -590,8 +590,8 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     Start();
     wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
     ASSERT_NE(edit, nullptr);
-    // Search | Undo, Redo | Generate, Auto Refresh, Play/Stop Animation
-    ASSERT_EQ(edit->GetMenuItemCount(), 8u);
+    // Search | Undo, Redo | Generate, Auto Refresh, Play/Stop Animation | Render Threads
+    ASSERT_EQ(edit->GetMenuItemCount(), 10u);
     EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), ID_SEARCH);
     EXPECT_TRUE(edit->FindItemByPosition(1)->IsSeparator());
     // The keys are pressed for real below and in tests/gui/real-input-test.sh.
