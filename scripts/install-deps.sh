@@ -13,6 +13,7 @@ packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
           ffmpeg  # MP4 and WebM export, and ffprobe for its tests
           gettext  # msgfmt compiles the message catalogues; xgettext/msgmerge for po/
           parallel  # the render-farm recipe test
+          slurm-wlm munge  # the Slurm recipe test starts a private one-node Slurm
           gdb  # the stacks of a test process that hangs at exit; holds Xvfb still in xvfb-stop-test.sh
           procps  # pgrep: the X server beside a test script
           dpkg-dev file desktop-file-utils appstream groff-base  # the .deb and install checks

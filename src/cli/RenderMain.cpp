@@ -5,6 +5,7 @@
 #include "core/files/DataFolders.h"
 #include "core/files/NoFile.h"
 #include "core/files/TextDecoding.h"
+#include "cli/MissingFrames.h"
 #include "cli/RenderGuard.h"
 #include "cli/RenderOptions.h"
 #include "imageio/ImageHandlers.h"
@@ -336,6 +337,13 @@ int FinishRun(RenderRun& run)
 
 int Run(const RenderOptions& options)
 {
+    if (options.taskGiven && options.firstFrame == options.endFrame)
+    {
+        PrintError(wxString::Format("task %d/%d has no frames to render: %d chunks for %lld frames",
+                                    options.taskIndex, options.taskCount, options.taskCount,
+                                    static_cast<long long>(int64_t(options.maxIndex) - options.minIndex)));
+        return kWritten;
+    }
     wxString script;
     wxString scriptName;
     if (!ReadScriptFor(options, script, scriptName))
@@ -395,5 +403,7 @@ int main(int argc, char** argv)
     // The library's own messages (a failed image load) would repeat ours.
     wxLog::SetLogLevel(wxLOG_FatalError);
     RegisterImageHandlers();
+    if (options.missing)
+        return ListMissingFrames(options, PrintError);
     return Run(options);
 }

@@ -2,6 +2,7 @@
 
 #include "core/engine/ImageLimits.h"
 #include "core/files/DataFolders.h"
+#include "core/sequence/FrameChunks.h"
 #include "imageio/AnimationWriter.h"
 
 #include <wx/cmdline.h>
@@ -36,6 +37,14 @@ const wxCmdLineEntryDesc kOptions[] = {
      "FIRST:END, render only indices FIRST to END-1 of the min..max sequence, nt still over the whole range "
      "(implies --sequence)",
      wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "task",
+     "K/N, render only chunk K of N of min..max-1, K counted from 0 as Slurm numbers array tasks (0/N to N-1/N); "
+     "chunk sizes differ by at most one, nt still over the whole range (implies --sequence)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "missing",
+     "render nothing: list the frames of min..max-1 (or of --frames or --task) that are not on disk as complete "
+     "images of --width x --height, one file name per line; exit 1 if any, 0 if none (no SCRIPT needed)",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "animation",
      "write the sequence's frames min..max-1 (or --frames) as one animation instead of numbered images: "
      "a looping GIF (256-colour palettes, shared or per frame, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
@@ -82,7 +91,8 @@ const wxCmdLineEntryDesc kOptions[] = {
      "list the script's parameters (name, type, default, limits, step, label) and exit; --list-params=json "
      "for programs",
      wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
@@ -126,7 +136,8 @@ bool ParseFrames(const wxString& text, int32_t& first, int32_t& end)
 // Paths and switches: nothing here can be refused.
 void ReadInputs(const wxCmdLineParser& parser, RenderOptions& options)
 {
-    options.scriptPath = parser.GetParam(0);
+    if (parser.GetParamCount() > 0)
+        options.scriptPath = parser.GetParam(0);
     parser.Found("output", &options.output);
     if (!parser.Found("image-a", &options.imageA))
         options.imageA = DataPath(options.imageA);
@@ -284,6 +295,63 @@ bool ReadFormatAndAnimation(const wxCmdLineParser& parser, RenderOptions& option
     return true;
 }
 
+// --task turns into the frames of its chunk; --missing needs numbered
+// images to look for. Runs after the range and the kind of output are read.
+bool ReadTaskAndMissing(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
+{
+    options.missing = parser.Found("missing");
+    wxString task;
+    if (parser.Found("task", &task))
+    {
+        if (!ParseTaskChunk(task, options.taskIndex, options.taskCount, message))
+            return false;
+        if (options.framesGiven)
+        {
+            message = "--task and --frames both choose the frames to render; give one of them";
+            return false;
+        }
+        if (!options.animation.empty())
+        {
+            message = "--task splits numbered images among processes; an --animation is one file, give it --frames";
+            return false;
+        }
+        if (options.minIndex >= options.maxIndex)
+        {
+            message = wxString::Format("--task splits --min %d to --max %d, which holds no frames: --min must be "
+                                       "below --max",
+                                       options.minIndex, options.maxIndex);
+            return false;
+        }
+        const FrameSpan span = ChunkOfRange(options.minIndex, options.maxIndex, options.taskIndex, options.taskCount);
+        options.taskGiven = true;
+        options.firstFrame = span.first;
+        options.endFrame = span.end;
+        options.framesGiven = true;
+        options.sequence = true;
+    }
+    if (options.missing)
+    {
+        if (!options.animation.empty() || options.output == "-")
+        {
+            message = "--missing looks for numbered image files (-o TEMPLATE), not an animation or standard output";
+            return false;
+        }
+        if (options.minIndex >= options.maxIndex)
+        {
+            message = wxString::Format("--missing looks for the frames --min %d to --max %d, which holds none: "
+                                       "--min must be below --max",
+                                       options.minIndex, options.maxIndex);
+            return false;
+        }
+    }
+    else if (options.scriptPath.empty())
+    {
+        message = "no SCRIPT to render given (see tintlathe-render --help)";
+        return false;
+    }
+    return true;
+}
+
 // Last, once the kind of output is settled: standard output takes one image
 // (or one animation stream), and an output needs a name.
 bool CheckOutput(const RenderOptions& options, wxString& message)
@@ -321,7 +389,8 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     wxCmdLineParser parser(kOptions, count, args.data());
     parser.SetLogo("tintlathe-render: renders a Tintlathe script to image files without a window.\n"
                    "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
-                   "2 usage error, unreadable script or unwritable output; 3 cancelled.");
+                   "2 usage error, unreadable script or unwritable output; 3 cancelled.\n"
+                   "With --missing: 0 every frame complete, 1 some listed.");
     switch (parser.Parse(false))
     {
     case -1:
@@ -340,7 +409,8 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     // A listing writes no image: where one would go does not matter.
     const bool listing = options.params.list != ParamOptions::Listing::No;
     if (!ReadSizeAndRange(parser, options, message) || !ReadLimits(parser, options, message)
-        || !ReadFormatAndAnimation(parser, options, message) || (!listing && !CheckOutput(options, message)))
+        || !ReadFormatAndAnimation(parser, options, message) || !ReadTaskAndMissing(parser, options, message)
+        || (!listing && !CheckOutput(options, message)))
         return ParseOutcome::Error;
     return ParseOutcome::Run;
 }

@@ -25,6 +25,14 @@ struct RenderOptions
     bool framesGiven = false;
     int32_t firstFrame = 0;
     int32_t endFrame = 0;
+    // --task K/N: chunk K (from 0) of N of min..max-1, held in firstFrame and
+    // endFrame like --frames; empty when there are more chunks than frames.
+    bool taskGiven = false;
+    int32_t taskIndex = 0;
+    int32_t taskCount = 1;
+    // --missing: list the frames not on disk as complete images instead of
+    // rendering; no script needed.
+    bool missing = false;
     wxString imageA = "Samples/DefaultImageA_2K.png";
     wxString imageB = "Samples/DefaultImageB_2K.png";
     wxString table = "Samples/table.txt";
