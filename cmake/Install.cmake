@@ -54,6 +54,18 @@ install(FILES "${TINTLATHE_PACKAGE_FILES}/tintlathe.1.gz" "${TINTLATHE_PACKAGE_F
 install(FILES "${PROJECT_SOURCE_DIR}/data/debian/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tintlathe")
 install(FILES "${TINTLATHE_PACKAGE_FILES}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tintlathe"
   RENAME changelog.Debian.gz)
+# Where lintian is wrong about this package; each override says why.
+install(FILES "${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+  RENAME tintlathe)
+# The compiler's version notes (.comment) are of no use in an installed
+# program; Debian's own packaging tools drop them too.
+find_program(TINTLATHE_OBJCOPY objcopy)
+if(TINTLATHE_OBJCOPY)
+  install(CODE "foreach(program tintlathe tintlathe-render)
+    execute_process(COMMAND \"${TINTLATHE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+  endforeach()")
+endif()
 
 # cpack -G DEB: a package for /usr whose dependencies dpkg-shlibdeps reads
 # from the binaries. The programs find their data relative to themselves, so

@@ -2,8 +2,8 @@
 // The script editor's colours. The editor follows the desktop's theme: a
 // white page in a dark window glares, and the message box and the fields
 // around it already follow the theme. Each palette keeps its code colours
-// readable on its page and on the error line (contrast of 4.5:1 at least;
-// the comments, meant to recede, 3:1).
+// readable on its page (contrast of 4.5:1 at least; the comments, meant to
+// recede, 3:1) and every colour at 3:1 on the error line's mark.
 
 #include <wx/colour.h>
 

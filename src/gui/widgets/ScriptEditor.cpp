@@ -113,13 +113,7 @@ void ScriptEditor::UseScrollBar(wxScrollBar* bar)
 void ScriptEditor::SetUpStyles()
 {
     const EditorPalette palette = ThemeEditorPalette();
-    wxFont font = fontTable.empty() ? *wxNORMAL_FONT : fontTable[0];
-    // The control measures its text in device pixels: on a screen scaled by
-    // the desktop (GDK_SCALE=2) the font would come out at half the size of
-    // every other text.
-    const double scale = GetContentScaleFactor();
-    if (scale > 1.0)
-        font.SetFractionalPointSize(font.GetFractionalPointSize() * scale);
+    const wxFont& font = fontTable.empty() ? *wxNORMAL_FONT : fontTable[0];
     normalStyle.SetFont(font);
     normalStyle.SetTextColour(palette.text);
     commentStyle = normalStyle;
