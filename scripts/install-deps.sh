@@ -17,6 +17,7 @@ packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
           gdb  # the stacks of a test process that hangs at exit; holds Xvfb still in xvfb-stop-test.sh
           procps  # pgrep: the X server beside a test script
           dpkg-dev file desktop-file-utils appstream groff-base  # the .deb and install checks
+          lintian binutils  # the package test: Debian's checks of the .deb, readelf for its hardening
           shared-mime-info libxml2-utils)  # the .tintlathe file type: update-mime-database, xmllint
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "gui/app/MyArtProvider.h"
+#include "gui/app/ThemeIcons.h"
 
 #include "../TempDir.h"
 
@@ -220,4 +221,35 @@ TEST_F(ArtProvider, UnreadableFilesGiveNoIconAndAnyImageFormatIsRead)
     const wxBitmap half = provider->CreateBitmap(kArtImage, kArtClient, wxSize(3, 2));
     ASSERT_TRUE(half.IsOk());
     EXPECT_EQ(half.ConvertToImage().GetRed(1, 1), 10);
+}
+
+TEST(ThemeIcons, InvertedLightnessTurnsDarkInkLightAndKeepsHueAndAlpha)
+{
+    const struct
+    {
+        unsigned char in[3];
+        unsigned char out[3];
+    } cases[] = {
+        {{38, 50, 56}, {199, 211, 217}},     // the icons' ink: light grey-blue
+        {{227, 242, 253}, {2, 17, 28}},      // the magnifier's glass: dark blue
+        {{229, 57, 53}, {202, 30, 26}},      // the broken link's red stays red
+        {{0, 0, 0}, {255, 255, 255}},
+        {{128, 128, 128}, {127, 127, 127}},  // the middle stays the middle
+    };
+    wxImage image(static_cast<int>(std::size(cases)), 1);
+    image.InitAlpha();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        image.SetRGB(static_cast<int>(i), 0, cases[i].in[0], cases[i].in[1], cases[i].in[2]);
+        image.SetAlpha(static_cast<int>(i), 0, static_cast<unsigned char>(40 * i));
+    }
+    InvertLightness(image);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const int x = static_cast<int>(i);
+        EXPECT_EQ(wxColour(image.GetRed(x, 0), image.GetGreen(x, 0), image.GetBlue(x, 0)),
+                  wxColour(cases[i].out[0], cases[i].out[1], cases[i].out[2]))
+            << i;
+        EXPECT_EQ(image.GetAlpha(x, 0), 40 * i) << i;
+    }
 }

@@ -1,6 +1,7 @@
 #include "GuiTestUtil.h"
 #include "gui/Ids.h"
 #include "gui/widgets/FileDialogEX.h"
+#include "gui/widgets/EditorPalette.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/WidgetCommon_cls.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
@@ -124,12 +125,42 @@ TEST(Fonts, EditorFontKeepsItsPixelHeight)
     const struct
     {
         int ppi;
+        double scale;
         int points;
-    } cases[] = {{96, 9}, {120, 7}, {144, 6}, {864, 1}, {2000, 1}, {0, 9}};
+    } cases[] = {{96, 1, 9},  {120, 1, 7},  {144, 1, 6}, {864, 1, 1}, {2000, 1, 1}, {0, 1, 9},
+                 // A screen the desktop scales reports its ppi times the scale.
+                 {192, 2, 9}, {240, 2, 7}, {288, 3, 9}, {0, 2, 9}};
     for (const auto& c : cases)
-        EXPECT_EQ(EditorPointSize(c.ppi), c.points) << c.ppi;
+        EXPECT_EQ(EditorPointSize(c.ppi, c.scale), c.points) << c.ppi << " at " << c.scale;
     InitFonts();
     ASSERT_EQ(fontTable.size(), 1u);
     EXPECT_TRUE(fontTable[0].IsOk());
     EXPECT_EQ(fontTable[0].GetPointSize(), 9);  // Xvfb reports 96 ppi
+}
+
+TEST(EditorPalette, CodeStaysReadableOnThePageAndTheErrorLineInBothThemes)
+{
+    const struct
+    {
+        const char* name;
+        EditorPalette palette;
+    } palettes[] = {{"light", LightEditorPalette()}, {"dark", DarkEditorPalette()}};
+    for (const auto& p : palettes)
+    {
+        const EditorPalette& c = p.palette;
+        for (const wxColour& code : {c.text, c.keyword, c.string, c.number})
+        {
+            EXPECT_GE(ContrastRatio(code, c.page), 4.5) << p.name << " " << code.GetAsString();
+            EXPECT_GE(ContrastRatio(code, c.errorLine), 3.0) << p.name << " " << code.GetAsString();
+        }
+        // Comments recede, yet stay readable.
+        EXPECT_GE(ContrastRatio(c.comment, c.page), 3.0) << p.name;
+        EXPECT_GE(ContrastRatio(c.comment, c.errorLine), 3.0) << p.name;
+        EXPECT_GE(ContrastRatio(c.caret, c.page), 4.5) << p.name;
+        EXPECT_GE(ContrastRatio(c.text, c.selection), 4.5) << p.name;
+    }
+    // The dark page is dark and the light one light, whatever the theme now.
+    EXPECT_LT(DarkEditorPalette().page.GetLuminance(), 0.2);
+    EXPECT_GT(LightEditorPalette().page.GetLuminance(), 0.9);
+    EXPECT_DOUBLE_EQ(ContrastRatio(*wxBLACK, *wxWHITE), 21.0);
 }

@@ -25,7 +25,8 @@ for f in bin/tintlathe bin/tintlathe-render share/tintlathe/Samples/Default.txt 
          share/tintlathe/Resource/ICONS/Refresh.png share/locale/ja/LC_MESSAGES/Tintlathe.mo \
          share/applications/org.tintlathe.tintlathe.desktop share/metainfo/org.tintlathe.tintlathe.metainfo.xml \
          share/mime/packages/org.tintlathe.tintlathe.xml \
-         share/man/man1/tintlathe.1 share/man/man1/tintlathe-render.1; do
+         share/man/man1/tintlathe.1.gz share/man/man1/tintlathe-render.1.gz \
+         share/doc/tintlathe/copyright share/doc/tintlathe/changelog.Debian.gz share/tintlathe/docs/script-guide.md; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -54,7 +55,7 @@ grep -qx '50:application/x-tintlathe:\*\.tintlathe' "$work/mime/globs2" || fail 
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml" >/dev/null \
   || fail "metainfo: $(appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.tintlathe.tintlathe.metainfo.xml")"
 for page in tintlathe tintlathe-render; do
-  warnings=$(groff -man -Tutf8 -ww "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
+  warnings=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
 

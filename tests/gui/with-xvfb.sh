@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command under a private X server that is stopped afterwards.
+# XVFB_SCREEN sets its screen (default 1280x800x24).
 set -u
 
 # Xvfb looks at its exit flag just before it goes to sleep in its poll: a
@@ -25,7 +26,7 @@ stop_xvfb() {  # PID
 }
 
 dispfile=$(mktemp)
-Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp -noreset 9>"$dispfile" >/dev/null 2>&1 &
+Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset 9>"$dispfile" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 1 200); do [ -s "$dispfile" ] && break; sleep 0.05; done
 if [ ! -s "$dispfile" ]; then

@@ -2,10 +2,13 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
+#include "core/files/DataFolders.h"
 #include "core/params/ParamLua.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -166,6 +169,41 @@ int LuaBytesToDouble(lua_State* L)
     return PushNumber(L, BytesToDouble(bytes, BigEndian));
 }
 
+// A frame of its own: the strings are gone before Lua can raise.
+bool FindDataFile(const char* relative, char* path, size_t size) noexcept
+{
+    try
+    {
+        const std::string found = DataPath(wxString::FromUTF8(relative)).ToStdString(wxConvUTF8);
+        if (found.empty() || found.size() >= size)
+            return false;
+        std::memcpy(path, found.c_str(), found.size() + 1);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// C.DataPath(name): where the program's own lookup finds a shipped file,
+// such as "Samples/ExampleData.raw"; the name itself when it is nowhere, nil
+// for anything but a string.
+int LuaDataPath(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TSTRING)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    char path[4096];
+    if (FindDataFile(lua_tostring(L, 1), path, sizeof path))
+        lua_pushstring(L, path);
+    else
+        lua_pushvalue(L, 1);
+    return 1;
+}
+
 constexpr luaL_Reg kPixelFunctions[] = {
     {"GetRGB", LuaGetRGB},
     {"GetRGBNormal", LuaGetRGBNormal},
@@ -187,6 +225,7 @@ constexpr luaL_Reg kWholeImageFunctions[] = {
     {"BytesToFloatBE", LuaBytesToFloat<true>},
     {"BytesToDoubleLE", LuaBytesToDouble<false>},
     {"BytesToDoubleBE", LuaBytesToDouble<true>},
+    {"DataPath", LuaDataPath},
     {nullptr, nullptr},
 };
 static_assert(kWholeImageFunctions[std::size(kWholeImageFunctions) - 1].name == nullptr);

@@ -17,6 +17,8 @@ struct lua_State;
 // GetRGBQuad, GetRGBQuadNormal, GetTableValue, UserDefinedFunction01/02),
 // which read `context`.
 void RegisterPixelHostFunctions(lua_State* L, const HostContext& context);
-// Creates the global table C holding the eight BytesTo functions; they look
-// at the cancel flag of `context` after each call.
+// Creates the global table C holding the eight BytesTo functions, which look
+// at the cancel flag of `context` after each call, and DataPath, which finds
+// a file shipped with the program as the program finds its own
+// (DataFolders.h), so a script reads its data from any working folder.
 void RegisterWholeImageHostFunctions(lua_State* L, const HostContext& context);

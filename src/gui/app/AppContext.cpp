@@ -3,6 +3,7 @@
 #include "core/Version.h"
 
 #include "gui/app/MyArtProvider.h"
+#include "gui/app/WindowIcons.h"
 #include "core/platform/ConfigFolder.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsLocation.h"
@@ -34,6 +35,9 @@ AppContext::AppContext(const wxString& settingsFolder, const std::vector<wxStrin
             MakeSettingsFolder(this->settingsFolder);
     }
     mainFrame = new FrameMain_cls("Tintlathe ver " TINTLATHE_VERSION, SettingsPath());
+    const wxIconBundle icons = ProgramWindowIcons();
+    if (!icons.IsEmpty())
+        mainFrame->SetIcons(icons);
     LoadSettings(SettingsPath());
     // After the settings, so the file opened is the one remembered.
     mainFrame->OpenStartFiles(startFiles);

@@ -1,11 +1,24 @@
 #include "gui/app/MyArtProvider.h"
 
+#include "gui/app/ThemeIcons.h"
 #include "core/files/DataFolders.h"
 #include "imageio/IconResample.h"
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/settings.h>
+
+namespace
+{
+
+// Drawn in ink alone on the window's background (ThemeIcons.h).
+bool IsInkIcon(const wxString& artId)
+{
+    return artId == kArtLinked || artId == kArtUnlinked || artId == kArtSearch;
+}
+
+}  // namespace
 
 MyArtProvider::MyArtProvider()
 {
@@ -47,6 +60,8 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& WXUNU
     wxImage image;
     if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
         return wxNullBitmap;
+    if (IsInkIcon(id) && wxSystemSettings::GetAppearance().IsDark())
+        InvertLightness(image);
 
     if (size == wxDefaultSize || size == image.GetSize())
         return wxBitmap(image);

@@ -1,6 +1,7 @@
 #include "gui/widgets/ScriptEditor.h"
 
 #include "gui/widgets/EditorContextMenu.h"
+#include "gui/widgets/EditorPalette.h"
 #include "gui/widgets/Fonts.h"
 
 #include <wx/scrolbar.h>
@@ -111,22 +112,23 @@ void ScriptEditor::UseScrollBar(wxScrollBar* bar)
 
 void ScriptEditor::SetUpStyles()
 {
+    const EditorPalette palette = ThemeEditorPalette();
     const wxFont& font = fontTable.empty() ? *wxNORMAL_FONT : fontTable[0];
     normalStyle.SetFont(font);
-    normalStyle.SetTextColour(wxColour(0, 0, 0, 255));
+    normalStyle.SetTextColour(palette.text);
     commentStyle = normalStyle;
-    commentStyle.SetTextColour(wxColour(128, 128, 128, 255));
+    commentStyle.SetTextColour(palette.comment);
     keywordStyle = normalStyle;
-    keywordStyle.SetTextColour(wxColour(0, 0, 200, 255));
+    keywordStyle.SetTextColour(palette.keyword);
     stringStyle = normalStyle;
-    stringStyle.SetTextColour(wxColour(163, 21, 21, 255));
+    stringStyle.SetTextColour(palette.string);
     numberStyle = normalStyle;
-    numberStyle.SetTextColour(wxColour(9, 134, 88, 255));
-    errorLineStyle.SetBackgroundColour(wxColour(255, 220, 220, 255));
+    numberStyle.SetTextColour(palette.number);
+    errorLineStyle.SetBackgroundColour(palette.errorLine);
 
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);
-    StyleSetForeground(wxSTC_STYLE_DEFAULT, normalStyle.GetTextColour());
-    StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, palette.text);
+    StyleSetBackground(wxSTC_STYLE_DEFAULT, palette.page);
     StyleClearAll();
     const struct
     {
@@ -135,6 +137,8 @@ void ScriptEditor::SetUpStyles()
     } styles[] = {{kKeyword, keywordStyle}, {kString, stringStyle}, {kNumber, numberStyle}, {kComment, commentStyle}};
     for (const auto& s : styles)
         StyleSetForeground(s.style, s.attr.GetTextColour());
+    SetCaretForeground(palette.caret);
+    SetSelBackground(true, palette.selection);
     // Coloured here, by the program's own Lua lexer.
     SetLexer(wxSTC_LEX_CONTAINER);
 

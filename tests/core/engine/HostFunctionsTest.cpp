@@ -2,6 +2,8 @@
 #include "core/engine/LuaState.h"
 #include "core/engine/Sampling.h"
 #include "SamplingTestUtil.h"
+#include "core/files/DataFolders.h"
+#include "../../TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -507,7 +511,7 @@ TEST_F(HostFunctionsLua, EachSetHoldsExactlyItsFunctions)
          "return C.BytesToIntLE(1, 0, 0, 0)"},
         {"whole-image", RegisterWholeImageHostFunctions,
          "BytesToDoubleBE BytesToDoubleLE BytesToFloatBE BytesToFloatLE BytesToIntBE BytesToIntLE "
-         "BytesToShortBE BytesToShortLE",
+         "BytesToShortBE BytesToShortLE DataPath",
          "return C.GetRGB(0, 0, 0, 0)"},
     };
     for (const auto& set : sets)
@@ -589,3 +593,32 @@ TEST_F(HostFunctionsLua, WholeImageSetLooksAtItsContextsCancelFlag)
 }
 
 }  // namespace
+
+TEST_F(HostFunctionsLua, DataPathFindsShippedFilesAsTheProgramDoes)
+{
+    // An install: <root>/bin/tintlathe and <root>/share/tintlathe/Samples.
+    TempDir root;
+    const std::filesystem::path data = root.path / "share" / "tintlathe" / "Samples";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(root.path / "bin");
+    std::ofstream(data / "ExampleData.raw") << "THGT";
+    InitDataFolders(wxString((root.path / "bin" / "tintlathe").string()));
+    RegisterWholeImageHostFunctions(L, context);
+    const auto text = [this](const char* chunk) {
+        std::string answer = "(error)";
+        if (luaL_dostring(L, chunk) == LUA_OK)
+            answer = lua_isnil(L, -1) ? "(nil)" : lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return answer;
+    };
+    const std::string found = text("return C.DataPath('Samples/ExampleData.raw')");
+    const std::string missing = text("return C.DataPath('Samples/Nowhere.raw')");
+    const std::string notAName = text("return C.DataPath(7)");
+    const std::string readBack = text("local f = io.open(C.DataPath('Samples/ExampleData.raw'), 'rb') "
+                                      "local s = f and f:read('*a') if f then f:close() end return s");
+    InitDataFolders("");
+    EXPECT_EQ(found, (data / "ExampleData.raw").string());
+    EXPECT_EQ(missing, "Samples/Nowhere.raw");
+    EXPECT_EQ(notAName, "(nil)");
+    EXPECT_EQ(readBack, "THGT");
+}
