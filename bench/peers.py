@@ -5,7 +5,8 @@ its PNG). Runs alternate A B A B ... on
 the same machine and each ratio is taken within its pair, so a machine that
 slows down during the run does not favour either side. Prints medians.
 
-Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048]
+Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048] [--im-max SIDE]
+       bench/peers.py --scaling [--sizes 4096]   (ours alone on 1, 2, 4, 8 and all CPUs)
 Needs the Debian packages imagemagick, gmic, python3-numpy and python3-pil.
 """
 
@@ -99,11 +100,42 @@ def timed(command, output, side):
     return elapsed
 
 
+def scaling(render, sizes, pairs):
+    """Ours alone under taskset on the first 1, 2, 4, 8 and all CPUs, each
+    count alternating with the run on all of them."""
+    cpus = sorted(os.sched_getaffinity(0))
+    counts = [n for n in (1, 2, 4, 8) if n < len(cpus)] + [len(cpus)]
+    print("machine: %d CPUs usable; %s; %d pairs per row; times against all %d CPUs"
+          % (len(cpus), time.strftime("%Y-%m-%d"), pairs, len(cpus)))
+    print("%-9s %9s %6s %9s %9s %9s" % ("case", "size", "CPUs", "s", "all s", "speed-up"))
+    with tempfile.TemporaryDirectory() as work:
+        for name, case in CASES.items():
+            script = os.path.join(work, name + ".lua")
+            with open(script, "w") as f:
+                f.write(case["lua"])
+            for side in sizes:
+                out = os.path.join(work, "ours0000.png")
+                ours = [render, "--width", str(side), "--height", str(side), "--image-a", "None",
+                        "--image-b", "None", "--table", "None", "-o", out, script]
+                for n in counts:
+                    pinned = ["taskset", "-c", ",".join(str(c) for c in cpus[:n])] + ours
+                    t_n, t_all = [], []
+                    for _ in range(pairs):
+                        t_n.append(timed(pinned, out, side))
+                        t_all.append(timed(ours, out, side))
+                    print("%-9s %4dx%-4d %6d %9.3f %9.3f %9.2f" % (
+                        name, side, side, n, statistics.median(t_n), statistics.median(t_all),
+                        statistics.median(t_n) / statistics.median(t_all)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--sizes", default="1024,2048")
+    # -fx takes minutes a run beyond this; its ratio is clear well before.
+    parser.add_argument("--im-max", type=int, default=2048)
+    parser.add_argument("--scaling", action="store_true")
     args = parser.parse_args()
 
     render = os.path.abspath(os.path.join(args.build, "tintlathe-render"))
@@ -116,6 +148,9 @@ def main():
         sys.exit("needs ImageMagick, G'MIC and NumPy: apt-get install imagemagick gmic python3-numpy python3-pil")
 
     sizes = [int(s) for s in args.sizes.split(",")]
+    if args.scaling:
+        scaling(render, sizes, args.pairs)
+        return
     print("machine: %d cores; %s; %d pairs per row" % (os.cpu_count(), time.strftime("%Y-%m-%d"), args.pairs))
     print("%-9s %9s %8s %8s %8s %8s %8s %8s %8s" % ("case", "size", "ours s", "IM s", "G'MIC s", "NumPy s",
                                                    "IM/ours", "G'MIC/", "NumPy/"))
@@ -141,12 +176,14 @@ def main():
                 im += ["+channel", "-depth", "8", im_out]
                 gm = [gmic, "-v", "-1", "%d,%d,1,3,%s" % (side, side, case["gmic"]), "-o", gm_out]
                 t_ours, t_im, t_gm, t_np, r_im, r_gm, r_np = [], [], [], [], [], [], []
+                with_im = side <= args.im_max
                 for _ in range(args.pairs):
-                    a = timed(ours, ours_out, side)
-                    b = timed(im, im_out, side)
-                    t_ours.append(a)
-                    t_im.append(b)
-                    r_im.append(b / a)
+                    if with_im:
+                        a = timed(ours, ours_out, side)
+                        b = timed(im, im_out, side)
+                        t_ours.append(a)
+                        t_im.append(b)
+                        r_im.append(b / a)
                     a = timed(ours, ours_out, side)
                     c = timed(gm, gm_out, side)
                     t_ours.append(a)
@@ -158,12 +195,13 @@ def main():
                     t_np.append(d)
                     r_np.append(d / a)
                 # A ratio means something only when all three made the same picture.
-                differences = (largest_difference(ours_out, im_out), largest_difference(ours_out, gm_out),
-                               largest_difference(ours_out, np_out))
-                print("%-9s %4dx%-4d %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %8.2f" % (
-                    name, side, side, statistics.median(t_ours), statistics.median(t_im),
-                    statistics.median(t_gm), statistics.median(t_np), statistics.median(r_im),
-                    statistics.median(r_gm), statistics.median(r_np)),
+                differences = (largest_difference(ours_out, im_out) if with_im else "-",
+                               largest_difference(ours_out, gm_out), largest_difference(ours_out, np_out))
+                im_time = "%8.3f" % statistics.median(t_im) if with_im else "%8s" % "-"
+                im_ratio = "%8.2f" % statistics.median(r_im) if with_im else "%8s" % "-"
+                print("%-9s %4dx%-4d %8.3f %s %8.3f %8.3f %s %8.2f %8.2f" % (
+                    name, side, side, statistics.median(t_ours), im_time, statistics.median(t_gm),
+                    statistics.median(t_np), im_ratio, statistics.median(r_gm), statistics.median(r_np)),
                       "  (largest difference in levels: IM %s, G'MIC %s, NumPy %s)" % differences)
     print("ratios above 1: tintlathe-render is that many times faster.")
 

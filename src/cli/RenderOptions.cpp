@@ -63,9 +63,10 @@ const wxCmdLineEntryDesc kOptions[] = {
      "cancel a frame whose script runs longer (seconds; above 1e9, or inf, means no limit); one that does not "
      "stop ends the program 0.3 s later",
      wxCMD_LINE_VAL_DOUBLE, 0},
-    {wxCMD_LINE_OPTION, nullptr, "memory-limit", "cap on each interpreter's memory (MiB; per-pixel scripts run four)",
+    {wxCMD_LINE_OPTION, nullptr, "memory-limit",
+     "cap on each interpreter's memory (MiB; a per-pixel script runs one per band, or one per thread)",
      wxCMD_LINE_VAL_NUMBER, 0},
-    {wxCMD_LINE_OPTION, nullptr, "png-level", "PNG compression 0 (fastest) .. 9 (smallest); default the library's",
+    {wxCMD_LINE_OPTION, nullptr, "png-level", "PNG compression 0 (fastest) .. 9 (smallest); default 6",
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_SWITCH, nullptr, "sandbox",
      "for untrusted scripts: no commands, no file writes, no debug library, no modules, reads only under the "
