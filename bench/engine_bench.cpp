@@ -3,6 +3,7 @@
 // Usage: engine_bench [repeats] [pairs]
 
 #include "core/engine/ScriptEngine.h"
+#include "core/platform/Platform.h"
 
 #include <wx/init.h>
 
@@ -109,6 +110,47 @@ void ComparePaths(const std::vector<unsigned char>& base, int32_t side, int pair
     }
 }
 
+// The window's thread wakes every few milliseconds while a render runs (it
+// repaints, reads Escape). How late those wake-ups come with every CPU
+// rendering against all but one (the window's default), alternating.
+void CompareWaitingThread(int pairs)
+{
+    const unsigned cpus = UsableCpuCount();
+    if (cpus < 2)
+        return;
+    RenderRequest request;
+    request.scriptText = "local a = 0\nfor i = 1, 6 do a = a + math.sin(nx * i * 3.1) * math.cos(ny * i * 2.7) end\n"
+                         "return 128 + a * 20, math.atan2(ny - 0.5, nx - 0.5) * 40, 0";
+    request.width = 2048;
+    request.height = 2048;
+    std::printf("\nthe waiting thread's wake-ups during a 2048x2048 render, %d alternating pairs (gaps in ms)\n", pairs);
+    std::printf("%-10s %9s %9s %9s %9s\n", "threads", "median", "p99", "max", "render ms");
+    std::vector<double> gaps[2];
+    std::vector<double> times[2];
+    for (int i = 0; i < pairs * 2; ++i)
+    {
+        const int which = (i + i / 2) % 2;  // 0 1 1 0 0 1 ...
+        request.threads = which == 0 ? static_cast<int>(cpus) : static_cast<int>(cpus) - 1;
+        Clock::time_point last = Clock::now();
+        request.onWait = [&] {
+            const Clock::time_point now = Clock::now();
+            gaps[which].push_back(Milliseconds(now - last));
+            last = now;
+        };
+        const Clock::time_point start = Clock::now();
+        RenderScript(request);
+        times[which].push_back(Milliseconds(Clock::now() - start));
+    }
+    for (int which = 0; which < 2; ++which)
+    {
+        std::vector<double>& g = gaps[which];
+        std::sort(g.begin(), g.end());
+        const double p99 = g.empty() ? 0 : g[std::min(g.size() - 1, g.size() * 99 / 100)];
+        std::printf("%-10d %9.2f %9.2f %9.2f %9.1f\n", which == 0 ? int(cpus) : int(cpus) - 1,
+                    g.empty() ? 0 : g[g.size() / 2], p99, g.empty() ? 0 : g.back(), Median(times[which]));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -160,6 +202,7 @@ int main(int argc, char** argv)
     }
 
     ComparePaths(base, side, pairs);
+    CompareWaitingThread(pairs);
 
     // Cancel latency: from setting the flag to the render's return.
     const char* runaway[] = {
