@@ -133,7 +133,13 @@ bool ParamSession::SetScriptText(const std::string& utf8Text)
     if (!read.Ok())
         return false;
     const std::string newShape = ShapeOf(read);
-    ParamSet kept = KeepValuesAcrossEdit(values, read);
+    ParamSet pool = remembered;
+    for (const ParamSetEntry& entry : values.entries)
+        if (ParamValue* known = pool.Find(entry.name))
+            *known = entry.value;
+        else
+            pool.entries.push_back(entry);
+    ParamSet kept = KeepValuesAcrossEdit(pool, read);
     declarations = std::move(read);
     // A step restores what fits the new declarations.
     for (auto* steps : {&undoSteps, &redoSteps})
@@ -153,6 +159,11 @@ void ParamSession::Install(ParamSet next)
     {
         values = std::move(next);
         snapshot = std::make_shared<const ParamSet>(values);
+        for (const ParamSetEntry& entry : values.entries)
+            if (ParamValue* known = remembered.Find(entry.name))
+                *known = entry.value;
+            else
+                remembered.entries.push_back(entry);
     }
 }
 
@@ -314,6 +325,7 @@ void ParamSession::Detach(const std::string& utf8Text)
 {
     file.reset();
     values = ParamSet();
+    remembered = ParamSet();
     declarations = ParamDeclarations();
     undoSteps.clear();
     redoSteps.clear();

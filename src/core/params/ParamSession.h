@@ -98,6 +98,10 @@ private:
     std::vector<ParamSet> redoSteps;
     std::optional<ParamSet> gestureStart;
     std::optional<ParamFile> file;
+    // The newest value of every name in force since the script was opened:
+    // a declaration cut and pasted back, or a text replaced in two steps
+    // (cleared, then set), gets its value again.
+    ParamSet remembered;
     std::string shape;
 };
 

@@ -69,6 +69,12 @@ TEST(ParamSession, EditKeepsValuesThatStillFitAndKeepsAllWhileALineIsBroken)
     EXPECT_TRUE(session.SetScriptText(edited));
     EXPECT_EQ(Number(session, "radius"), 0.75);
     EXPECT_EQ(std::get<int64_t>(*session.Values().Find("count")), 8);
+
+    // Replaced in two steps, as an editor does: cleared, then the new text.
+    EXPECT_TRUE(session.SetScriptText(""));
+    EXPECT_FALSE(session.HasParams());
+    EXPECT_TRUE(session.SetScriptText(edited));
+    EXPECT_EQ(Number(session, "radius"), 0.75);
 }
 
 TEST(ParamSession, LabelsAreReadAsUtf8)

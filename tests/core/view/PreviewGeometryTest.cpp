@@ -467,12 +467,13 @@ TEST(PreviewGeometry, ImagePositionsMapBothWaysAtEveryZoomAndScroll)
         {
             const PreviewLayout l = ComputePreviewLayout(304, 204, 640, 480, zoom, scroll, scroll);
             ASSERT_TRUE(l.drawPicture);
-            // The pixel PreviewPixelAt names holds the image position found.
+            // The image position at a view pixel's corner lies in the pixel
+            // PreviewPixelAt names there.
             for (int32_t vx : {l.drawX, l.drawX + l.dstWidth / 2, l.drawX + l.dstWidth - 1})
             {
                 double ix = 0;
                 double iy = 0;
-                PreviewImagePointAt(l, vx + 0.5, l.drawY + 0.5, ix, iy);
+                PreviewImagePointAt(l, vx, l.drawY, ix, iy);
                 int32_t px = 0;
                 int32_t py = 0;
                 ASSERT_TRUE(PreviewPixelAt(l, vx, l.drawY, px, py));
@@ -480,8 +481,8 @@ TEST(PreviewGeometry, ImagePositionsMapBothWaysAtEveryZoomAndScroll)
                 double backX = 0;
                 double backY = 0;
                 PreviewViewPointOf(l, ix, iy, backX, backY);
-                EXPECT_NEAR(backX, vx + 0.5, 1e-9);
-                EXPECT_NEAR(backY, l.drawY + 0.5, 1e-9);
+                EXPECT_NEAR(backX, vx, 1e-9);
+                EXPECT_NEAR(backY, l.drawY, 1e-9);
             }
         }
 }
