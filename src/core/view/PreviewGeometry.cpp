@@ -186,6 +186,18 @@ bool PreviewPixelAt(const PreviewLayout& layout, int32_t x, int32_t y, int32_t& 
     return true;
 }
 
+void PreviewViewPointOf(const PreviewLayout& layout, double imageX, double imageY, double& viewX, double& viewY)
+{
+    viewX = layout.drawX + (imageX - layout.srcX) * layout.dstWidth / std::max(1, layout.srcWidth);
+    viewY = layout.drawY + (imageY - layout.srcY) * layout.dstHeight / std::max(1, layout.srcHeight);
+}
+
+void PreviewImagePointAt(const PreviewLayout& layout, double viewX, double viewY, double& imageX, double& imageY)
+{
+    imageX = layout.srcX + (viewX - layout.drawX) * layout.srcWidth / std::max(1, layout.dstWidth);
+    imageY = layout.srcY + (viewY - layout.drawY) * layout.srcHeight / std::max(1, layout.dstHeight);
+}
+
 const char* const kPreviewZoomTexts[6] = {"12.5%", "25%", "50%", "100%", "200%", "400%"};
 
 int SteppedZoomIndex(int current, int steps)

@@ -83,6 +83,13 @@ PreviewScroll ZoomAboutPoint(const PreviewLayout& before, int32_t clientWidth, i
 // The image pixel drawn at view position (x, y); false off the picture.
 bool PreviewPixelAt(const PreviewLayout& layout, int32_t x, int32_t y, int32_t& imageX, int32_t& imageY);
 
+// Where image position (imageX, imageY), in image pixels and fractions of
+// them, is drawn in the view; outside the cut-out it lies outside the
+// picture. Needs a layout that draws the picture.
+void PreviewViewPointOf(const PreviewLayout& layout, double imageX, double imageY, double& viewX, double& viewY);
+// The image position drawn at view position (viewX, viewY): the inverse.
+void PreviewImagePointAt(const PreviewLayout& layout, double viewX, double viewY, double& imageX, double& imageY);
+
 // "12.5%" ... "400%" to the zoom factor; anything else is 1.
 float ZoomFromText(const wxString& text);
 

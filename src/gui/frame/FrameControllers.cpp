@@ -10,7 +10,9 @@
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/run/AnimationExporter.h"
+#include "gui/params/ParamsPanel.h"
 #include "gui/run/AutoRefresh.h"
+#include "gui/run/LiveRender.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
 
@@ -29,6 +31,7 @@ void FrameMain_cls::BuildControllers()
     SequenceHost sequenceHost;
     sequenceHost.parent = this;
     sequenceHost.prepare = [this] {
+        liveRender->Drop();
         playback->Stop();
         leftPanel->CommitTypedSizes();
     };
@@ -51,6 +54,7 @@ void FrameMain_cls::BuildControllers()
         content.height = leftPanel->GetImageHeight();
         content.min = topPanel->GetMinIndex();
         content.max = topPanel->GetMaxIndex();
+        content.params = paramsPanel->Session().Snapshot();
         return content;
     };
     playbackHost.commitTypedSizes = [this] { leftPanel->CommitTypedSizes(); };
@@ -77,6 +81,7 @@ void FrameMain_cls::BuildControllers()
         for (int slot = 0; slot < 2; ++slot)
             settings.baseImageNames[slot] = baseImagePanel->GetBaseImageFileName(slot, index);
         settings.tableName = tablePanel->GetTableFileName(index);
+        settings.request.params = content.params;
         // Below normal priority: typing, zooming and the menus come first.
         settings.request.yieldToSave = true;
         settings.request.threads = RenderThreads();
@@ -94,6 +99,7 @@ void FrameMain_cls::BuildControllers()
 
     AnimationExportHost exportHost;
     exportHost.prepare = [this] {
+        liveRender->Drop();
         playback->Stop();
         leftPanel->CommitTypedSizes();
     };

@@ -15,6 +15,9 @@
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
+#include "gui/params/ParamsPanel.h"
+#include "gui/params/PointHandles.h"
+#include "gui/run/LiveRender.h"
 #include "gui/widgets/FieldUndo.h"
 #include "gui/widgets/FileDialogEX.h"
 #include "gui/preview/PreviewPanel_cls.h"
@@ -130,6 +133,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
         SetStatusField(kStatusCaret, wxString::Format("%s %ld, %s %ld", _("Ln"), line, _("Col"), column));
     };
     splitter->SplitVertically(leftPanel, previewPanel, 320);
+    BuildParams();
     // Neither pane may go: nothing would bring it back. Both keep at least
     // the room the left panel's controls and the preview's zoom box and
     // "Save Image" button need, and a double-click on the sash, which would
@@ -139,6 +143,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& event) { event.Veto(); });
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
+    horizontal->Add(paramsPanel, 0, wxEXPAND, 0);
     vertical->Add(ribbonBar, 0, wxEXPAND, 0);
     vertical->Add(topPanel, 0, wxEXPAND, 0);
     vertical->Add(baseImagePanel, 0, wxEXPAND, 0);
@@ -148,6 +153,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     BuildMenus();
     BuildStatusBar();
+    fileNote += paramsPanel->ScriptOpened(wxEmptyString, leftPanel->GetScriptText());
     ApplyFrameMinSize(*this, *splitter, leftPanel->GetWholeMinSize());
     AttachFieldHistories();
     wxString mapPath;
@@ -179,6 +185,8 @@ FrameMain_cls::~FrameMain_cls()
     // A frame in flight is cancelled and its thread joined before anything
     // it could report to goes.
     playback.reset();
+    liveRender.reset();
+    pointHandles.reset();
     autoRefresh.reset();
     // Its entries read the controls, which are about to go.
     widgetMap.reset();
@@ -433,6 +441,23 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     add("zoomCombo", previewPanel->zoomCombo);
     add("preview", previewPanel->bitmapView);
     add("saveImage", previewPanel->FindWindow(ID_SAVE_IMAGE));
+    add("paramsPanel", paramsPanel);
+    widgetMap->AddSource([this] { return paramsPanel->NamedControls(); });
+    // The point handles, as squares about their centres.
+    widgetMap->AddPlaces([this] {
+        std::vector<std::pair<wxString, wxRect>> places;
+        for (const ParamDeclaration& d : paramsPanel->Session().Declarations().list)
+        {
+            int x = 0;
+            int y = 0;
+            if (d.type == ParamType::Point && previewPanel->bitmapView->IsShownOnScreen()
+                && pointHandles->HandlePosition(d.name, x, y))
+                places.emplace_back("param." + wxString::FromUTF8(d.name) + ".handle",
+                                    wxRect(previewPanel->bitmapView->ClientToScreen(wxPoint(x - 6, y - 6)),
+                                           wxSize(13, 13)));
+        }
+        return places;
+    });
     for (wxRibbonToolBar* bar : {sequenceToolBar, baseImageToolBar, tableToolBar})
     {
         for (size_t i = 0; i < bar->GetToolCount(); ++i)
@@ -486,6 +511,8 @@ void FrameMain_cls::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    liveRender->Drop();
+    paramsPanel->StoreLast();
     event.Skip();
 }
 

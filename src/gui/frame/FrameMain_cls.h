@@ -29,6 +29,9 @@
 class AnimationExporter;
 class AutoRefresh;
 class LeftPanel_cls;
+class LiveRender;
+class ParamsPanel;
+class PointHandles;
 class PanelBaseImage_cls;
 class PanelTable_cls;
 class PlaybackController;
@@ -97,6 +100,9 @@ public:
     PanelBaseImage_cls* BaseImages() const { return baseImagePanel; }
     PanelTable_cls* Table() const { return tablePanel; }
     PreviewPanel_cls* Preview() const { return previewPanel; }
+    ParamsPanel* Params() const { return paramsPanel; }
+    PointHandles& Handles() { return *pointHandles; }
+    LiveRender& Live() { return *liveRender; }
     wxSplitterWindow* Splitter() const { return splitter; }
     wxRibbonBar* Ribbon() const { return ribbonBar; }
     wxRibbonToolBar* SequenceTools() const { return sequenceToolBar; }
@@ -120,6 +126,10 @@ private:
     void BuildStatusBar();
     // The rooms, each with the little of the window it needs.
     void BuildControllers();
+    // The Parameters panel, its handles on the preview and its live render.
+    void BuildParams();
+    // The panel came or went: room for it, or back to the splitter.
+    void FitParamsPanel();
     // One-line fields get their own Undo and Redo.
     void AttachFieldHistories();
     // Where the controls are, for TINTLATHE_WIDGET_MAP.
@@ -213,6 +223,10 @@ private:
     PanelBaseImage_cls* baseImagePanel = nullptr;
     PanelTable_cls* tablePanel = nullptr;
     PreviewPanel_cls* previewPanel = nullptr;
+    ParamsPanel* paramsPanel = nullptr;
+    std::unique_ptr<PointHandles> pointHandles;
+    std::unique_ptr<LiveRender> liveRender;
+    uint64_t randomSeed = 0;
     ImageSaver imageSaver;  // one save at a time, on its own thread
     // The last generated image; the preview points at it.
     std::unique_ptr<wxImage> currentImage;

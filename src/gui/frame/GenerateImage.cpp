@@ -13,7 +13,9 @@
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
+#include "gui/params/ParamsPanel.h"
 #include "gui/run/AutoRefresh.h"
+#include "gui/run/LiveRender.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
 
@@ -58,6 +60,8 @@ void FrameMain_cls::Generate(GenerationReason reason)
         return;
     }
     playback->YieldPreview();
+    // A blocking generation takes over from a live one.
+    liveRender->Drop();
     GenerationRun run(generations);
     if (reason != GenerationReason::SequenceEnd && reason != GenerationReason::SequenceFrame)
         sequence->ForgetEndNote();
@@ -113,6 +117,7 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
     settings.request.cancel = &generations.CancelFlag();
     settings.request.yieldToSave = !imageSaver.IsReady();
     settings.request.threads = RenderThreads();
+    settings.request.params = paramsPanel->Session().Snapshot();
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include "gui/frame/RecentScriptsMenu.h"
 #include "gui/frame/ScriptRecovery.h"
 #include "gui/panels/LeftPanel_cls.h"
+#include "gui/params/ParamsPanel.h"
 #include "gui/run/AutoRefresh.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/widgets/FileDialogEX.h"
@@ -45,6 +46,7 @@ void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
     autoRefresh->TextChanged();
     if (recovery)
         recovery->TextChanged();
+    paramsPanel->ScriptChanged(leftPanel->GetScriptText());
     event.Skip();
 }
 
@@ -103,8 +105,10 @@ void FrameMain_cls::NewScript()
 {
     if (!ConfirmDiscard())
         return;
+    paramsPanel->StoreLast();
     leftPanel->SetScriptText(wxEmptyString);
     document.New();
+    paramsPanel->ScriptOpened(wxEmptyString, wxEmptyString);
     MarkScriptSaved();
     // The last script's errors are no longer about anything on screen.
     leftPanel->SetMessageText(wxEmptyString);
@@ -138,7 +142,9 @@ bool FrameMain_cls::OpenScriptFile(const wxString& given, bool generate)
     }
     remembered.script.value = path;
     recentScripts->Add(path);
+    paramsPanel->StoreLast();
     leftPanel->SetScriptText(text);
+    fileNote += paramsPanel->ScriptOpened(path, text);
     MarkScriptSaved();
     if (generate)
         RequestGeneration(GenerationReason::ScriptOpened);
@@ -230,6 +236,7 @@ bool FrameMain_cls::SaveScriptTo(const wxString& path)
     }
     UpdateTitle();
     recentScripts->Add(path);
+    paramsPanel->ScriptSaved(path);
     // Saved: the copy goes, and removing it writes nothing that could fail.
     if (recovery)
         (void)recovery->KeepNow();

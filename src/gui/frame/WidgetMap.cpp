@@ -26,12 +26,28 @@ wxString WidgetMap::Text() const
         if (!rect.IsEmpty())
             text += wxString::Format("%s %d %d %d %d\n", entry.first, rect.x, rect.y, rect.width, rect.height);
     }
+    std::vector<std::pair<wxString, wxWindow*>> all = windows;
+    for (const Source& source : sources)
+        for (const auto& entry : source())
+        {
+            all.push_back(entry);
+            if (entry.second->IsShownOnScreen())
+            {
+                const wxRect rect = entry.second->GetScreenRect();
+                text += wxString::Format("%s %d %d %d %d\n", entry.first, rect.x, rect.y, rect.width, rect.height);
+            }
+        }
+    for (const PlaceSource& source : placeSources)
+        for (const auto& entry : source())
+            if (!entry.second.IsEmpty())
+                text += wxString::Format("%s %d %d %d %d\n", entry.first, entry.second.x, entry.second.y,
+                                         entry.second.width, entry.second.height);
     // A composite control (a spin control, a combo box) may give the focus
     // to a part of itself.
     wxString focus = "none";
     for (wxWindow* focused = wxWindow::FindFocus(); focused != nullptr && focus == "none";
          focused = focused->GetParent())
-        for (const auto& entry : windows)
+        for (const auto& entry : all)
             if (entry.second == focused)
                 focus = entry.first;
     return text + "focus " + focus + "\n";

@@ -26,6 +26,13 @@ public:
     void Add(const wxString& name, wxWindow* window);
     // A place that is no window of its own (a ribbon tool).
     void Add(const wxString& name, Place place);
+    // Controls that come and go (the parameters' widgets): asked anew each
+    // time.
+    using Source = std::function<std::vector<std::pair<wxString, wxWindow*>>()>;
+    void AddSource(Source source) { sources.push_back(std::move(source)); }
+    // Places that come and go and are no windows (handles on the preview).
+    using PlaceSource = std::function<std::vector<std::pair<wxString, wxRect>>()>;
+    void AddPlaces(PlaceSource source) { placeSources.push_back(std::move(source)); }
     // Writes the file if anything changed since it was last written.
     void Update();
     // The file's text for the places as they are now.
@@ -35,5 +42,7 @@ private:
     wxString path;
     std::vector<std::pair<wxString, Place>> places;
     std::vector<std::pair<wxString, wxWindow*>> windows;
+    std::vector<Source> sources;
+    std::vector<PlaceSource> placeSources;
     wxString written;
 };

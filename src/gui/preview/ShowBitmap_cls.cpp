@@ -8,6 +8,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/pen.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -97,6 +99,12 @@ void ShowBitmap_cls::PaintView(wxDC& dc)
     const bool lightHorizontal = PreviewThumbHighlighted(layout.thumbWidth, vw, hoverHorizontal);
     dc.SetBrush(wxBrush(lightHorizontal ? kThumbHighlightColour : kThumbColour, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(layout.thumbX, vh, layout.thumbWidth, kPreviewBarThickness);
+    if (paintOverlay && layout.drawPicture)
+    {
+        dc.SetClippingRegion(0, 0, std::max(vw, 0), std::max(vh, 0));
+        paintOverlay(dc);
+        dc.DestroyClippingRegion();
+    }
 }
 
 void ShowBitmap_cls::OnPaint(wxPaintEvent& event)
@@ -110,6 +118,8 @@ void ShowBitmap_cls::OnPaint(wxPaintEvent& event)
 
 void ShowBitmap_cls::OnLeftDown(wxMouseEvent& event)
 {
+    if (mouseFirst && mouseFirst(event))
+        return;
     const wxPoint p = event.GetPosition();
     lastMouseX = p.x;
     lastMouseY = p.y;
@@ -132,6 +142,11 @@ void ShowBitmap_cls::OnLeftDown(wxMouseEvent& event)
 
 void ShowBitmap_cls::OnMotion(wxMouseEvent& event)
 {
+    if (mouseFirst && mouseFirst(event))
+    {
+        ReportPointer(event.GetPosition().x, event.GetPosition().y);
+        return;
+    }
     const wxPoint p = event.GetPosition();
     if (event.Dragging())
     {
@@ -175,8 +190,10 @@ void ShowBitmap_cls::OnMotion(wxMouseEvent& event)
     }
 }
 
-void ShowBitmap_cls::OnLeftUp(wxMouseEvent&)
+void ShowBitmap_cls::OnLeftUp(wxMouseEvent& event)
 {
+    if (mouseFirst)
+        mouseFirst(event);
     if (HasCapture())
         ReleaseMouse();
     EndDrag();
@@ -241,6 +258,11 @@ void ShowBitmap_cls::OnLeaveWindow(wxMouseEvent&)
 // (another window or program took the pointer): the drag simply ends.
 void ShowBitmap_cls::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
+    if (mouseFirst)
+    {
+        wxMouseEvent released(wxEVT_LEFT_UP);
+        mouseFirst(released);
+    }
     EndDrag();
 }
 

@@ -47,6 +47,11 @@ public:
     wxImage* image = nullptr;
     // The layout of the last paint: what the pointer is over.
     PreviewLayout layout;
+    // Drawn over the picture (the parameters' point handles); may be empty.
+    std::function<void(wxDC& dc)> paintOverlay;
+    // Sees each press, motion and release first and takes it by returning
+    // true (a handle being dragged); may be empty.
+    std::function<bool(wxMouseEvent& event)> mouseFirst;
     // Receives PointerInfo as the pointer moves; may be empty.
     std::function<void(const wxString&)> onPointerInfo;
 

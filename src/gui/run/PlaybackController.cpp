@@ -38,7 +38,8 @@ bool PlaybackContent::operator==(const PlaybackContent& other) const
 {
     return width == other.width && height == other.height && min == other.min && max == other.max
            && script == other.script && baseImages[0] == other.baseImages[0]
-           && baseImages[1] == other.baseImages[1] && table == other.table;
+           && baseImages[1] == other.baseImages[1] && table == other.table
+           && (params == other.params || (params && other.params && *params == *other.params));
 }
 
 bool PlaybackController::CheckContent(const PlaybackContent& next)

@@ -29,6 +29,8 @@ struct PlaybackContent
     int32_t height = 0;
     int32_t min = 0;
     int32_t max = 0;
+    // The parameters' values: a change while playing renders anew.
+    std::shared_ptr<const ParamSet> params;
     bool operator==(const PlaybackContent& other) const;
 };
 

@@ -459,3 +459,30 @@ TEST(PreviewGeometry, HighlightOnlyWhenTheThumbIsShorterThanTheTrack)
 }
 
 }  // namespace
+
+TEST(PreviewGeometry, ImagePositionsMapBothWaysAtEveryZoomAndScroll)
+{
+    for (float zoom : {0.125f, 0.5f, 1.0f, 2.0f, 4.0f})
+        for (float scroll : {0.0f, 0.3f, 1.0f})
+        {
+            const PreviewLayout l = ComputePreviewLayout(304, 204, 640, 480, zoom, scroll, scroll);
+            ASSERT_TRUE(l.drawPicture);
+            // The image position at a view pixel's corner lies in the pixel
+            // PreviewPixelAt names there.
+            for (int32_t vx : {l.drawX, l.drawX + l.dstWidth / 2, l.drawX + l.dstWidth - 1})
+            {
+                double ix = 0;
+                double iy = 0;
+                PreviewImagePointAt(l, vx, l.drawY, ix, iy);
+                int32_t px = 0;
+                int32_t py = 0;
+                ASSERT_TRUE(PreviewPixelAt(l, vx, l.drawY, px, py));
+                EXPECT_EQ(int32_t(ix), px) << zoom << " " << scroll << " " << vx;
+                double backX = 0;
+                double backY = 0;
+                PreviewViewPointOf(l, ix, iy, backX, backY);
+                EXPECT_NEAR(backX, vx, 1e-9);
+                EXPECT_NEAR(backY, l.drawY, 1e-9);
+            }
+        }
+}
