@@ -7,6 +7,9 @@ set(TINTLATHE_INSTALL_DATA "${CMAKE_INSTALL_DATADIR}/tintlathe")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/Samples" DESTINATION "${TINTLATHE_INSTALL_DATA}"
   PATTERN "output*" EXCLUDE)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/Resource" DESTINATION "${TINTLATHE_INSTALL_DATA}")
+# The guide's example scripts, for File > Examples.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/examples" DESTINATION "${TINTLATHE_INSTALL_DATA}/docs"
+  FILES_MATCHING PATTERN "*.txt")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/scripts/frame-chunks.sh" "${PROJECT_SOURCE_DIR}/scripts/slurm-render.sh"
   DESTINATION "${TINTLATHE_INSTALL_DATA}/scripts")
 
