@@ -53,4 +53,9 @@ enum : wxWindowID
     ID_MENU_RECENT_FIRST = 6062,  // ten in a row, newest first
     ID_MENU_RECENT_LAST = 6071,
     ID_LIVE_RENDER_DONE = 6072,
+    ID_MENU_COPY_RENDER_COMMAND = 6200,
+    ID_MENU_MAKE_PARAMETER = 6201,
+    ID_MENU_EXAMPLES = 6202,
+    ID_MENU_EXAMPLE_FIRST = 6210,  // one for each example script listed
+    ID_MENU_EXAMPLE_LAST = 6289,
 };
