@@ -190,8 +190,8 @@ TEST_F(ParamExtras, MakeParameterAsksForAGoodNameAndIsOneUndoStep)
     wxTEST_DIALOG(name = AskParameterName(frame, before), AnswerNames("end", &messages),
                   AnswerNames("gain", &messages), AnswerNames("level", &messages));
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0].Find("not a Lua name"), wxNOT_FOUND);
-    EXPECT_NE(messages[1].Find("not a Lua name"), wxNOT_FOUND) << messages[1];
+    EXPECT_EQ(messages[0].Find("Lua"), wxNOT_FOUND);
+    EXPECT_NE(messages[1].Find("Lua's own words"), wxNOT_FOUND) << messages[1];
     EXPECT_NE(messages[2].Find("declared already"), wxNOT_FOUND) << messages[2];
     ASSERT_EQ(name, wxString("level"));
     // Cancel makes nothing.

@@ -189,12 +189,18 @@ std::optional<NumberLiteral> NumberLiteralAt(const wxString& text, long position
 
 wxString NewParamNameProblem(const wxString& text, const wxString& name)
 {
-    if (!IsLuaIdentifier(name.ToStdString(wxConvUTF8)) || !name.IsAscii())
-        return wxString::Format(_("\"%s\" is not a Lua name: use letters, digits and _, not starting with a "
-                                  "digit, and no keyword such as \"end\"."),
-                                name);
+    const std::string bytes = name.utf8_string();
+    if (!IsLuaIdentifier(bytes))
+    {
+        // The shape of a name, yet refused: one of Lua's own words.
+        const bool keyword = !bytes.empty() && IsLuaIdentifier(bytes + "_") && !wxIsdigit(name[0]);
+        return keyword ? wxString::Format(_("\"%s\" is one of Lua's own words; choose another name."), name)
+                       : wxString::Format(_("\"%s\" is not a Lua name: use letters, digits and _, not starting with "
+                                            "a digit."),
+                                          name);
+    }
     const ParamDeclarations declarations = ReadParamDeclarations(text.utf8_string());
-    if (declarations.Find(name.utf8_string()) != nullptr)
+    if (declarations.Find(bytes) != nullptr)
         return wxString::Format(_("A parameter named \"%s\" is declared already."), name);
     return wxString();
 }

@@ -84,6 +84,8 @@ TEST(MakeParameterTest, NamesMustBeNewLuaNames)
     for (const char* bad : {"", "1abc", "end", "a b", "a-b", "P.x", "gr\xc3\xbcn", "radius"})
         EXPECT_FALSE(NewParamNameProblem(script, wxString::FromUTF8(bad)).empty()) << bad;
     EXPECT_NE(NewParamNameProblem(script, "radius").Find("declared"), wxNOT_FOUND);
+    EXPECT_NE(NewParamNameProblem(script, "end").Find("Lua's own words"), wxNOT_FOUND);
+    EXPECT_NE(NewParamNameProblem(script, "1abc").Find("not a Lua name"), wxNOT_FOUND);
     for (const char* good : {"speed", "_x", "P", "Radius", "r2"})
         EXPECT_TRUE(NewParamNameProblem(script, good).empty()) << good;
 }
