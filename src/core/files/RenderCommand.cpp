@@ -34,7 +34,8 @@ wxString ShellQuote(const wxString& argument)
 {
     if (argument.empty())
         return "''";
-    bool plain = true;
+    // A leading "=" is a command name in zsh.
+    bool plain = argument[0] != '=';
     for (wxUniChar c : argument)
         plain = plain && IsPlainShellCharacter(c);
     if (plain)

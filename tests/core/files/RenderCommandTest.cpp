@@ -77,6 +77,7 @@ TEST(RenderCommandTest, QuotesOnlyWhatNeedsIt)
         {"it's", "'it'\\''s'"},
         {"$x", "'$x'"},
         {"tint=#ffa03c", "'tint=#ffa03c'"},
+        {"=x.txt", "'=x.txt'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShellQuote(c.argument), wxString(c.quoted)) << c.argument;
