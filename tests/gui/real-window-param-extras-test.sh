@@ -4,7 +4,7 @@
 # - the caret on a number in the editor, the menu key, "Make Parameter…"
 #   (the last entry), a bad name refused and asked again, a good one taken;
 #   the saved script has the declaration and P.level, and one Ctrl+Z takes
-#   the whole change back;
+#   the whole change back; then a right click on another number;
 # - Edit > Copy Render Command (the last entry); the clipboard's command,
 #   run by sh in the script's folder (a name with a space and a quote),
 #   writes the very bytes the Save Image button writes;
@@ -86,6 +86,42 @@ press ctrl+y
 sleep 0.3
 press ctrl+s
 wait_for '[ "$(saved)" == "$want" ]' 50 || fail "Ctrl+Y did not make it again: $(saved)"
+
+# A right click on the first "255" (found by the editor's colour for
+# numbers) offers the same for that number.
+# Save holds the window half a second; the editor is shot once it is
+# painted again and stays the same.
+locate editor
+sleep 0.8
+import -window root "$WORK/numbers.png"
+for _ in $(seq 1 20); do
+  sleep 0.3
+  import -window root "$WORK/numbers-again.png"
+  [ "$(compare -metric AE "$WORK/numbers.png" "$WORK/numbers-again.png" null: 2>&1 || true)" == "0" ] && break
+  mv "$WORK/numbers-again.png" "$WORK/numbers.png"
+done
+read -r nx ny < <(convert "$WORK/numbers.png" -crop "${w}x${h}+${x}+${y}" +repage -fuzz 12% -fill white -opaque black \
+  -fill black -opaque '#098658' -fill white +opaque black txt:- | awk -F'[,: ]+' '/#000000/ && (m == "" || $1 < m) {m = $1; r = $2} END {print m, r}')
+[ -n "$nx" ] || fail "no number coloured in the editor"
+echo "a number at ($nx, $ny) in the editor at ($x, $y)"
+xdotool mousemove $((x + nx + 3)) $((y + ny)) click 3
+sleep 0.8
+import -window root "$WORK/right-click-menu.png"
+xdotool key Up
+sleep 0.2
+xdotool key Return
+wait_for '[ -n "$(visible "^Make Parameter\$")" ]' 100 || fail "no \"Make Parameter\" dialog after a right click"
+dialog=$(visible "^Make Parameter\$")
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 30 "red"
+confirm_dialog "^Make Parameter\$" || fail "the name dialog stayed open"
+sleep 0.3
+press ctrl+s
+want='--@param { "level", 0.25, min = 0, max = 0.5, step = 0.01 }
+--@param { "red", 255, min = 0, max = 510, step = 1 }
+local a = P.level
+return a * P.red, nx * 255, seqIndex'
+wait_for '[ "$(saved)" == "$want" ]' 50 || fail "the right click made no parameter of the first 255: $(saved)"
 
 # The image on show now is of the saved script: F5, then Save Image.
 press F5

@@ -70,6 +70,8 @@ void AttachEditorContextMenu(wxStyledTextCtrl* editor, EditorMenuHooks hooks)
             menu.AppendSeparator();
             menu.Append(ID_MENU_MAKE_PARAMETER, _("Make Parameter…"));
         }
+        if (hooks.beforeShow)
+            hooks.beforeShow();
         editor->PopupMenu(&menu, at);
     });
     editor->Bind(

@@ -19,6 +19,8 @@ struct EditorMenuHooks
     std::function<bool(long position)> offersParameter;
     // Carries it out for that position.
     std::function<void(long position)> makeParameter;
+    // Called before the menu shows; may be null.
+    std::function<void()> beforeShow;
 };
 
 // Shows the menu instead of the control's own on a right click or the menu

@@ -95,6 +95,10 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
         if (const std::optional<wxString> name = AskParameterName(this, GetValue()))
             MakeParameterAt(position, *name);
     };
+    // A right click has moved the caret. Told now, its new place is not
+    // reported from the paint inside the menu's loop, where updating the
+    // status bar draws within a draw and GTK crashes.
+    hooks.beforeShow = [this] { ReportCaret(); };
     AttachEditorContextMenu(this, hooks);
     // The control would zoom its text on Ctrl+wheel; the script keeps its font.
     Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) { event.Skip(!event.ControlDown()); });
