@@ -7,6 +7,7 @@ packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
           libpng-dev  # the PNG tests decode with libpng itself
           patch  # the fixes over the Lua sources in third_party/
           xvfb xauth xdotool imagemagick python3 time
+          xclip  # reads the clipboard in the window tests
           libx11-dev  # who holds the keyboard focus, asked of the X server
           x11-utils  # xmessage: another program to hold the focus in window tests
           fonts-dejavu-core fonts-ipafont-gothic  # the window's text, in English and in Japanese

@@ -49,3 +49,6 @@ render 0 "$out/user-defined-b.png" Samples/ExampleUserDefined02.txt --width 192 
 render 0 "$out/sequence-0000.png" Samples/ExampleSequence.txt --sequence --min 0 --max 4 --width 128 --height 128
 render 0 "$out/whole-image.png" Samples/ExampleWholeImage.txt "${none[@]}" --width 192 --height 192
 render 0 "$out/raw-grey.png" docs/examples/raw-grey.txt "${none[@]}" --width 128 --height 128
+render 0 "$out/params-glow.png" Samples/ExampleParamColor.txt "${none[@]}" --width 128 --height 128
+render 0 "$out/params-waves.png" Samples/ExampleParamChoice.txt "${none[@]}" --width 128 --height 128
+render 0 "$out/params-spiral.png" Samples/ExampleParamChoice.txt "${none[@]}" --width 128 --height 128 --set pattern=spiral --set colours=sunset

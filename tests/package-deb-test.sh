@@ -35,6 +35,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/tintlathe ./usr/bin/tintlathe-render \
          ./usr/share/tintlathe/Samples/Default.txt ./usr/share/tintlathe/Samples/DefaultImageB_2K.png \
          ./usr/share/tintlathe/Samples/table.txt ./usr/share/tintlathe/Resource/about.htm \
+         ./usr/share/tintlathe/Samples/ExampleParamChoice.txt ./usr/share/tintlathe/docs/examples/gradient.txt \
          ./usr/share/tintlathe/Resource/ICONS/Search.png ./usr/share/locale/ja/LC_MESSAGES/Tintlathe.mo \
          ./usr/share/applications/org.tintlathe.tintlathe.desktop \
          ./usr/share/metainfo/org.tintlathe.tintlathe.metainfo.xml \

@@ -89,8 +89,8 @@ shoot tool6028 ribbon
 xdotool key alt+f
 sleep 0.8
 import -window root "$WORK/menu.png"
-# New Script, Open Script, Open Recent, Save Script, Save Script As, Export Animation…
-xdotool key Down Down Down Down Down
+# New Script, Open Script, Open Recent, Examples, Save Script, Save Script As, Export Animation…
+xdotool key Down Down Down Down Down Down
 sleep 0.3
 xdotool key Return
 wait_for '[ -n "$(visible "^Export Animation\$")" ]' 100 || fail "no \"Export Animation\" dialog"

@@ -3,12 +3,15 @@
 #include "gui/app/DesktopFocus.h"
 #include "gui/app/MyArtProvider.h"
 #include "core/files/DataFolders.h"
+#include "core/files/ExampleScripts.h"
 #include "core/files/TextDecoding.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/Ids.h"
+#include "gui/frame/ExamplesMenu.h"
 #include "gui/frame/FrameMinSize.h"
 #include "gui/frame/MenuShortcuts.h"
 #include "gui/frame/RecentScriptsMenu.h"
+#include "gui/frame/RenderCommandCopy.h"
 #include "gui/frame/ScriptRecovery.h"
 #include "gui/frame/WidgetMap.h"
 #include "gui/panels/LeftPanel_cls.h"
@@ -169,6 +172,10 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     BuildControllers();
+    // The values in force are the panel's, as for Save Image.
+    renderCommand = std::make_unique<RenderCommandCopy>(
+        this, [this] { return RenderCommandNow(); }, [this] { return paramsPanel->Session().Values(); },
+        [this](const wxString& line) { AppendMessage(line); });
     MarkScriptSaved();
     recovery = std::make_unique<ScriptRecovery>(UserDataFolder(), [this] {
         ScriptSnapshot snapshot;
@@ -243,6 +250,13 @@ void FrameMain_cls::BuildMenus()
                              : wxFileName(settingsPath).GetPathWithSep() + RecentFiles::kListFileName;
     recentScripts = std::make_unique<RecentScriptsMenu>(this, recent, recentList,
                                                         [this](const wxString& path) { OpenRecentScript(path); });
+    auto* exampleMenu = new wxMenu;
+    file->Append(ID_MENU_EXAMPLES, _("Examples"), exampleMenu);
+    std::vector<wxString> exampleFolders;
+    for (const char* folder : kExampleFolders)
+        exampleFolders.push_back(DataPath(folder));
+    examples = std::make_unique<ExamplesMenu>(this, exampleMenu, exampleFolders,
+                                              [this](const wxString& path) { OpenExampleScript(path); });
     file->Append(ID_MENU_SAVE_SCRIPT, _("Save Script") + "\tCtrl+S");
     file->Append(ID_MENU_SAVE_SCRIPT_AS, _("Save Script As") + "\tAlt+Ctrl+S");
     file->AppendSeparator();
@@ -259,6 +273,7 @@ void FrameMain_cls::BuildMenus()
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
     edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
     edit->AppendSeparator();
+    edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));
     edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
@@ -331,6 +346,27 @@ void FrameMain_cls::SetStatusField(StatusField field, const wxString& text)
 wxString FrameMain_cls::GetStatusField(StatusField field) const
 {
     return GetStatusBar() != nullptr ? GetStatusBar()->GetStatusText(field) : wxString();
+}
+
+RenderCommandState FrameMain_cls::RenderCommandNow()
+{
+    // Sizes still being typed count, as they do for a generation.
+    leftPanel->CommitTypedSizes();
+    RenderCommandState state;
+    state.scriptPath = document.Path();
+    state.scriptText = leftPanel->GetScriptText();
+    state.modified = document.IsModified(state.scriptText);
+    RenderCommandInputs& inputs = state.inputs;
+    inputs.workingFolder = wxGetCwd();
+    inputs.width = leftPanel->GetImageWidth();
+    inputs.height = leftPanel->GetImageHeight();
+    inputs.index = topPanel->GetCurrentIndex();
+    inputs.minIndex = topPanel->GetMinIndex();
+    inputs.maxIndex = topPanel->GetMaxIndex();
+    inputs.imageA = baseImagePanel->pathText[0]->GetValue();
+    inputs.imageB = baseImagePanel->pathText[1]->GetValue();
+    inputs.table = tablePanel->tableText->GetValue();
+    return state;
 }
 
 wxString FrameMain_cls::InitialScriptText()

@@ -28,6 +28,7 @@
 
 class AnimationExporter;
 class AutoRefresh;
+class ExamplesMenu;
 class LeftPanel_cls;
 class LiveRender;
 class ParamsPanel;
@@ -37,6 +38,8 @@ class PanelTable_cls;
 class PlaybackController;
 class PreviewPanel_cls;
 class RecentScriptsMenu;
+class RenderCommandCopy;
+struct RenderCommandState;
 class ScriptRecovery;
 class SequenceSession;
 class TopPanel_cls;
@@ -93,6 +96,10 @@ public:
     // File > Open Recent's entry: a file gone is said and taken off the
     // list; otherwise unsaved changes are asked about, then it is opened.
     void OpenRecentScript(const wxString& path);
+    // File > Examples' entry: unsaved changes are asked about, then a copy
+    // of the file becomes a new script without a file (Save asks for a name).
+    // False, said, when it was not opened.
+    bool OpenExampleScript(const wxString& path);
 
     // The parts, for the application and the tests.
     LeftPanel_cls* Left() const { return leftPanel; }
@@ -119,11 +126,15 @@ public:
     ImageSaver& Saver() { return imageSaver; }
     const ScriptRecovery* Recovery() const { return recovery.get(); }
     const RecentScriptsMenu& RecentScripts() const { return *recentScripts; }
+    const ExamplesMenu& Examples() const { return *examples; }
+    RenderCommandCopy& RenderCommand() { return *renderCommand; }
 
 private:
     void BuildRibbon();
     void BuildMenus();
     void BuildStatusBar();
+    // The window as "Copy Render Command" reads it.
+    RenderCommandState RenderCommandNow();
     // The rooms, each with the little of the window it needs.
     void BuildControllers();
     // The Parameters panel, its handles on the preview and its live render.
@@ -243,6 +254,8 @@ private:
     std::unique_ptr<AnimationExporter> exporter;
     std::unique_ptr<AutoRefresh> autoRefresh;
     std::unique_ptr<RecentScriptsMenu> recentScripts;
+    std::unique_ptr<ExamplesMenu> examples;
+    std::unique_ptr<RenderCommandCopy> renderCommand;
 
     // The script text of the last render shown.
     wxString generatedScript;

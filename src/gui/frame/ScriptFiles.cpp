@@ -2,6 +2,7 @@
 // before unsaved changes are thrown away. The document keeps the file and
 // the saved text; the editor holds the text being worked on.
 
+#include "core/files/TextDecoding.h"
 #include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/frame/RecentScriptsMenu.h"
@@ -200,6 +201,26 @@ void FrameMain_cls::OpenRecentScript(const wxString& path)
     if (!ConfirmDiscard())
         return;
     OpenScriptFile(path);
+}
+
+bool FrameMain_cls::OpenExampleScript(const wxString& path)
+{
+    playback->Stop();
+    if (!ConfirmDiscard())
+        return false;
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+    {
+        leftPanel->SetMessageText(CannotOpenMessage(path));
+        return false;
+    }
+    // A copy: the shipped file is never written over, and Save asks for a name.
+    document.New();
+    leftPanel->SetScriptText(ScriptTextFromBytes(bytes));
+    MarkScriptSaved();
+    leftPanel->ClearErrorMark();
+    RequestGeneration(GenerationReason::ScriptOpened);
+    return true;
 }
 
 void FrameMain_cls::SaveScript()

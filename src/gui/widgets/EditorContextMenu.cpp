@@ -1,13 +1,52 @@
 #include "gui/widgets/EditorContextMenu.h"
 
+#include "core/editor/MakeParameter.h"
+#include "gui/Ids.h"
+
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
+#include <wx/textdlg.h>
 
-void AttachEditorContextMenu(wxStyledTextCtrl* editor)
+#include <memory>
+
+std::optional<wxString> AskParameterName(wxWindow* parent, const wxString& script)
+{
+    const wxString prompt = _("Name of the new parameter (the script reads it as P.name):");
+    wxString name;
+    wxString problem;
+    for (;;)
+    {
+        wxTextEntryDialog dialog(parent, problem.empty() ? prompt : problem + "\n\n" + prompt, _("Make Parameter"),
+                                 name);
+        if (dialog.ShowModal() != wxID_OK)
+            return std::nullopt;
+        name = dialog.GetValue().Strip(wxString::both);
+        problem = NewParamNameProblem(script, name);
+        if (problem.empty())
+            return name;
+    }
+}
+
+void AttachEditorContextMenu(wxStyledTextCtrl* editor, EditorMenuHooks hooks)
 {
     editor->UsePopUp(wxSTC_POPUP_NEVER);
-    editor->Bind(wxEVT_CONTEXT_MENU, [editor](wxContextMenuEvent& event) {
+    // Where the menu was asked for, in characters: the literal its
+    // "Make Parameter…" works on.
+    auto literalAt = std::make_shared<long>(-1);
+    editor->Bind(wxEVT_CONTEXT_MENU, [editor, literalAt, hooks](wxContextMenuEvent& event) {
+        wxPoint at = event.GetPosition();
+        // A click names the character under the pointer; the menu key, the caret.
+        long position = editor->CountCharacters(0, editor->GetCurrentPos());
+        if (at == wxDefaultPosition)
+            at = editor->PointFromPosition(editor->GetCurrentPos());
+        else
+        {
+            at = editor->ScreenToClient(at);
+            const int bytes = editor->PositionFromPointClose(at.x, at.y);
+            position = bytes < 0 ? -1 : editor->CountCharacters(0, bytes);
+        }
+        *literalAt = position >= 0 && hooks.offersParameter && hooks.offersParameter(position) ? position : -1;
         const bool selected = editor->GetSelectionStart() != editor->GetSelectionEnd();
         wxMenu menu;
         menu.Append(wxID_UNDO, _("Undo"));
@@ -26,11 +65,22 @@ void AttachEditorContextMenu(wxStyledTextCtrl* editor)
         menu.Enable(wxID_PASTE, editor->CanPaste());
         menu.Enable(wxID_DELETE, selected);
         menu.Enable(wxID_SELECTALL, editor->GetLength() > 0);
-        wxPoint at = event.GetPosition();
-        at = at == wxDefaultPosition ? editor->PointFromPosition(editor->GetCurrentPos())
-                                     : editor->ScreenToClient(at);
+        if (*literalAt >= 0)
+        {
+            menu.AppendSeparator();
+            menu.Append(ID_MENU_MAKE_PARAMETER, _("Make Parameter…"));
+        }
+        if (hooks.beforeShow)
+            hooks.beforeShow();
         editor->PopupMenu(&menu, at);
     });
+    editor->Bind(
+        wxEVT_MENU,
+        [literalAt, hooks](wxCommandEvent&) {
+            if (*literalAt >= 0 && hooks.makeParameter)
+                hooks.makeParameter(*literalAt);
+        },
+        ID_MENU_MAKE_PARAMETER);
     // Undo and Redo come as the same commands from the window's menu; the
     // editor carries those out itself.
     editor->Bind(wxEVT_MENU, [editor](wxCommandEvent&) { editor->Cut(); }, wxID_CUT);

@@ -90,7 +90,17 @@ ScriptEditor::ScriptEditor(wxWindow* parent, const wxString& text)
         wxEVT_MENU, [this](wxCommandEvent&) { Undo(); }, wxID_UNDO);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Redo(); }, wxID_REDO);
-    AttachEditorContextMenu(this);
+    EditorMenuHooks hooks;
+    hooks.offersParameter = [this](long position) { return NumberLiteralAtPosition(position).has_value(); };
+    hooks.makeParameter = [this](long position) {
+        if (const std::optional<wxString> name = AskParameterName(this, GetValue()))
+            MakeParameterAt(position, *name);
+    };
+    // A right click has moved the caret. Told now, its new place is not
+    // reported from the paint inside the menu's loop, where updating the
+    // status bar draws within a draw and GTK crashes.
+    hooks.beforeShow = [this] { ReportCaret(); };
+    AttachEditorContextMenu(this, hooks);
     // The control would zoom its text on Ctrl+wheel; the script keeps its font.
     Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) { event.Skip(!event.ControlDown()); });
 
@@ -223,6 +233,37 @@ void ScriptEditor::SetScriptText(const wxString& text)
     undoSteps.Restart();
     SetSavePoint();
     GotoPos(0);
+}
+
+std::optional<NumberLiteral> ScriptEditor::NumberLiteralAtPosition(long position) const
+{
+    return NumberLiteralAt(GetValue(), position);
+}
+
+bool ScriptEditor::MakeParameterAt(long position, const wxString& name)
+{
+    const wxString text = GetValue();
+    const std::optional<NumberLiteral> literal = NumberLiteralAt(text, position);
+    if (!literal)
+        return false;
+    const MakeParameterEdit edit = MakeParameterEditFor(text, *literal, name);
+    // The caret stays with the code it was in, after the new name.
+    long caret = edit.literalStart + long(edit.replacement.size());
+    BeginUndoAction();
+    if (edit.insertAt >= edit.literalEnd)
+    {
+        Replace(edit.insertAt, edit.insertAt, edit.inserted);
+        Replace(edit.literalStart, edit.literalEnd, edit.replacement);
+    }
+    else
+    {
+        Replace(edit.literalStart, edit.literalEnd, edit.replacement);
+        Replace(edit.insertAt, edit.insertAt, edit.inserted);
+        caret += long(edit.inserted.size());
+    }
+    EndUndoAction();
+    SetInsertionPoint(caret);
+    return true;
 }
 
 long ScriptEditor::BytesOf(long position) const

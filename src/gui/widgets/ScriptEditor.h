@@ -8,11 +8,13 @@
 // in characters, as the rest of the program does.
 
 #include "core/editor/LuaHighlight.h"
+#include "core/editor/MakeParameter.h"
 #include "core/editor/TypingUndoSteps.h"
 
 #include <wx/stc/stc.h>
 
 #include <functional>
+#include <optional>
 
 class ScriptEditor : public wxStyledTextCtrl
 {
@@ -45,6 +47,14 @@ public:
     void ClearErrorMark();
     // The marked line, 0 when none.
     int GetMarkedErrorLine() const;
+
+    // The number literal at a character position (inside it or just after
+    // it), as "Make Parameter…" takes it.
+    std::optional<NumberLiteral> NumberLiteralAtPosition(long position) const;
+    // Makes the literal at position a parameter called name: a declaration
+    // line with it as default, and P.name where it stood; one undo step.
+    // False, with nothing changed, when there is no literal there.
+    bool MakeParameterAt(long position, const wxString& name);
 
     // Byte offset in the control of a character position, and back.
     long BytesOf(long position) const;
