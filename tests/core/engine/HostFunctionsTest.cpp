@@ -597,11 +597,13 @@ TEST_F(HostFunctionsLua, WholeImageSetLooksAtItsContextsCancelFlag)
 TEST_F(HostFunctionsLua, DataPathFindsShippedFilesAsTheProgramDoes)
 {
     // An install: <root>/bin/tintlathe and <root>/share/tintlathe/Samples.
+    // The working folder comes first in the lookup: a name no working folder
+    // of the tests holds keeps it out of the answer.
     TempDir root;
     const std::filesystem::path data = root.path / "share" / "tintlathe" / "Samples";
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(root.path / "bin");
-    std::ofstream(data / "ExampleData.raw") << "THGT";
+    std::ofstream(data / "DataPathProbe.raw") << "THGT";
     InitDataFolders(wxString((root.path / "bin" / "tintlathe").string()));
     RegisterWholeImageHostFunctions(L, context);
     const auto text = [this](const char* chunk) {
@@ -611,13 +613,13 @@ TEST_F(HostFunctionsLua, DataPathFindsShippedFilesAsTheProgramDoes)
         lua_settop(L, 0);
         return answer;
     };
-    const std::string found = text("return C.DataPath('Samples/ExampleData.raw')");
+    const std::string found = text("return C.DataPath('Samples/DataPathProbe.raw')");
     const std::string missing = text("return C.DataPath('Samples/Nowhere.raw')");
     const std::string notAName = text("return C.DataPath(7)");
-    const std::string readBack = text("local f = io.open(C.DataPath('Samples/ExampleData.raw'), 'rb') "
+    const std::string readBack = text("local f = io.open(C.DataPath('Samples/DataPathProbe.raw'), 'rb') "
                                       "local s = f and f:read('*a') if f then f:close() end return s");
     InitDataFolders("");
-    EXPECT_EQ(found, (data / "ExampleData.raw").string());
+    EXPECT_EQ(found, (data / "DataPathProbe.raw").string());
     EXPECT_EQ(missing, "Samples/Nowhere.raw");
     EXPECT_EQ(notAName, "(nil)");
     EXPECT_EQ(readBack, "THGT");
