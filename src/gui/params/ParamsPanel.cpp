@@ -197,7 +197,11 @@ void ParamsPanel::Rebuild()
 
     FillPresets();
     ShowValues();
-    SetMinSize(wxSize(MinWidth(this), FromDIP(60)));
+    // As wide as its widest row needs (it scrolls only up and down), and
+    // room for the bar.
+    const int contentWidth =
+        (GetSizer() != nullptr ? GetSizer()->CalcMin().x : 0) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    SetMinSize(wxSize(std::max(MinWidth(this), contentWidth), FromDIP(60)));
     FitInside();
     Layout();
     Thaw();
@@ -329,6 +333,8 @@ void ParamsPanel::BuildRow(wxWindow* parent, wxSizer* sizer, const ParamDeclarat
         named.emplace_back(base + "swatch", r.colour);
         cell->Add(r.colour, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(4));
         r.field = makeField("field");
+        // Room for the widest value, "255,255,255", beside the swatch.
+        r.field->SetMinSize(wxSize(r.field->GetSizeFromTextSize(r.field->GetTextExtent("255,255,255").x).x, -1));
         cell->Add(r.field, 1, wxALIGN_CENTER_VERTICAL);
         break;
     case ParamType::Point:
