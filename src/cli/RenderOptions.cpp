@@ -11,6 +11,7 @@
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/msgout.h>
 
 #include <vector>
 
@@ -468,7 +469,17 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
                    "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
                    "2 usage error, unreadable script or unwritable output; 3 cancelled.\n"
                    "With --missing: 0 every frame complete, 1 some listed.");
-    switch (parser.Parse(false))
+    // wx says what is wrong through its message output: caught here, it is
+    // said as the program's other messages are.
+    struct Collected : wxMessageOutput
+    {
+        wxString text;
+        void Output(const wxString& said) override { text += said; }
+    } collected;
+    wxMessageOutput* const previous = wxMessageOutput::Set(&collected);
+    const int parsed = parser.Parse(false);
+    wxMessageOutput::Set(previous);
+    switch (parsed)
     {
     case -1:
         // To standard output, as GNU tools do: wx's Usage() writes to standard error.
@@ -478,7 +489,13 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     case 0:
         break;
     default:
-        message = "invalid command line (see tintlathe-render --help)";
+        collected.text.Trim();
+        collected.text.Replace(".\n", "; ");
+        collected.text.Replace("\n", "; ");
+        if (collected.text.EndsWith("."))
+            collected.text.RemoveLast();
+        message = (collected.text.empty() ? wxString("invalid command line") : collected.text)
+                  + " (see tintlathe-render --help)";
         return ParseOutcome::Error;
     }
 
