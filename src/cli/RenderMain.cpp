@@ -138,7 +138,7 @@ struct RenderRun
           progress(options.sequence && !options.quiet && IsTerminal(stderr)),
           first(options.framesGiven ? options.firstFrame : options.minIndex),
           end(options.framesGiven ? options.endFrame : options.maxIndex),
-          // The first frame is always rendered, as in the window, even when max <= min.
+          // A sequence needs min < max (the options refuse it otherwise); one frame at the least.
           frames(options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1)
     {
         // Read only by saves, and none has started yet.

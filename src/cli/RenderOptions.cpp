@@ -26,8 +26,8 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, "V", "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, "o", "output",
-     "output template, numbered per index (needed outside the source tree, where it is Samples/output0000.png); "
-     "\"-\" writes the one image to "
+     "output template, numbered per index; required except in the program's source tree, where it is "
+     "Samples/output0000.png; \"-\" writes the one image to "
      "standard output (PNG unless --format says otherwise); a link is followed, a pipe or device written directly",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "format",
