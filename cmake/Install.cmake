@@ -11,6 +11,9 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/Resource" DESTINATION "${TINTLATHE_INST
 install(FILES "${PROJECT_SOURCE_DIR}/docs/script-guide.md" DESTINATION "${TINTLATHE_INSTALL_DATA}/docs")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/images" "${PROJECT_SOURCE_DIR}/docs/examples"
   DESTINATION "${TINTLATHE_INSTALL_DATA}/docs")
+# bash-completion loads it on first use of the command.
+install(FILES "${PROJECT_SOURCE_DIR}/data/bash-completion/tintlathe-render"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/scripts/frame-chunks.sh" "${PROJECT_SOURCE_DIR}/scripts/slurm-render.sh"
   DESTINATION "${TINTLATHE_INSTALL_DATA}/scripts")
 

@@ -43,7 +43,8 @@ for f in ./usr/bin/tintlathe ./usr/bin/tintlathe-render \
          ./usr/share/icons/hicolor/48x48/apps/org.tintlathe.tintlathe.png \
          ./usr/share/tintlathe/docs/script-guide.md ./usr/share/tintlathe/docs/images/whole-image.png \
          ./usr/share/doc/tintlathe/copyright ./usr/share/doc/tintlathe/changelog.Debian.gz \
-         ./usr/share/man/man1/tintlathe.1.gz ./usr/share/man/man1/tintlathe-render.1.gz; do
+         ./usr/share/man/man1/tintlathe.1.gz ./usr/share/man/man1/tintlathe-render.1.gz \
+         ./usr/share/bash-completion/completions/tintlathe-render; do
   echo "$contents" | grep -qxF "$f" || fail "$f is not in the package"
 done
 # Nothing from the build or the tests leaks in.

@@ -71,7 +71,7 @@ void RenderGuard::Watch()
     while (!finished)
     {
         if (endAtOnce)
-            EndNow(prefix + "cancelled again by " + stopName
+            EndNow(prefix + "tintlathe-render: cancelled again by " + stopName
                    + (inFrame ? "; nothing was written for the frame at index " + std::to_string(index) : ""));
         const Clock::time_point now = Clock::now();
         if (inFrame && now >= deadline)
@@ -89,7 +89,7 @@ void RenderGuard::Watch()
             }
         }
         if (inFrame && now >= forceAt)
-            EndNow(prefix
+            EndNow(prefix + "tintlathe-render: "
                    + (forceMessage.empty() ? "cancelled by " + stopName + ": the frame at index "
                                                  + std::to_string(index) + " did not stop when cancelled"
                                                  + "; nothing was written for it"

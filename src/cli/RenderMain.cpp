@@ -22,9 +22,11 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/arrstr.h>
 #include <wx/stdpaths.h>
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -43,9 +45,17 @@ enum ExitStatus
     kCancelled = 3,
 };
 
+// Every line the program says on standard error starts with its name, as
+// GNU tools do; a script's own error lines ("file.txt:4: ...") too.
 void PrintError(const wxString& text)
 {
-    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    wxString lines = text;
+    if (lines.EndsWith("\n"))
+        lines.RemoveLast();
+    wxString said;
+    for (const wxString& line : wxSplit(lines, '\n', '\0'))
+        said += "tintlathe-render: " + line + "\n";
+    std::fputs(static_cast<const char*>(said.utf8_str()), stderr);
 }
 
 bool ReadScript(const wxString& path, wxString& text)
@@ -125,10 +135,10 @@ struct RenderRun
           guard(cancelRequested, saver, kCancelled),
           // Ctrl+C, SIGTERM and SIGHUP all cancel, and end a script that does not stop.
           stopSignals([this](const char* signalName) { guard.Stop(signalName); }),
-          progress(options.sequence && IsTerminal(stderr)),
+          progress(options.sequence && !options.quiet && IsTerminal(stderr)),
           first(options.framesGiven ? options.firstFrame : options.minIndex),
           end(options.framesGiven ? options.endFrame : options.maxIndex),
-          // The first frame is always rendered, as in the window, even when max <= min.
+          // A sequence needs min < max (the options refuse it otherwise); one frame at the least.
           frames(options.sequence ? std::max<int64_t>(1, int64_t(end) - first) : 1)
     {
         // Read only by saves, and none has started yet.
@@ -217,6 +227,27 @@ void WarnMissingInputs(RenderRun& run, const GenerationSettings& settings)
         PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
 }
 
+// -v: how the frame was rendered, in what time, from which inputs.
+void SayFrameDetails(const RenderRun& run, const GenerationSettings& settings, const RenderResult& result,
+                     int32_t index, double seconds)
+{
+    if (run.progress)
+        std::fputc('\n', stderr);
+    wxString line = wxString::Format("frame %d: ", index);
+    if (!result.renderPath.empty())
+        line += result.renderPath + ", ";
+    line += wxString::Format("%.3f s, %llu colour values wrapped into 0..255", seconds,
+                             static_cast<unsigned long long>(result.wrappedValues));
+    PrintError(line);
+    const auto input = [](const wxString& name, bool missing) {
+        return IsNoFile(name) ? wxString("None") : "\"" + name + "\"" + (missing ? " (unreadable)" : "");
+    };
+    PrintError(wxString::Format("frame %d inputs: image A ", index)
+               + input(settings.baseImageNames[0], run.inputs.BaseImageMissing(0)) + ", image B "
+               + input(settings.baseImageNames[1], run.inputs.BaseImageMissing(1)) + ", table "
+               + input(settings.tableName, run.inputs.TableMissing()));
+}
+
 // A cancelled frame ends the run: an animation is dropped whole, images
 // already saved stay.
 int ReportCancelled(RenderRun& run, int32_t index)
@@ -261,7 +292,9 @@ bool WriteFrame(RenderRun& run, RenderResult& result, int32_t index)
     {
         if (!CheckSaved(run.saver, run.standardOutput))
             return false;
-        const wxImage image(width, height, result.pixels.data.release(), false);
+        wxImage image(width, height, result.pixels.data.release(), false);
+        if (options.jpegQuality > 0)
+            image.SetOption(wxIMAGE_OPTION_QUALITY, options.jpegQuality);
         run.saver.SaveImage(&image, run.standardOutput.name.empty() ? run.outputName.NameFor(index)
                                                                     : run.standardOutput.name,
                             options.imageType);
@@ -275,16 +308,14 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
 {
     GenerationSettings settings = FrameSettings(run, index);
     run.guard.FrameStarted(index, run.options.timeLimitSeconds, run.progress ? "\n" : "");
+    const auto started = std::chrono::steady_clock::now();
     RenderResult result = run.inputs.Generate(settings);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     run.guard.FrameEnded();
 
     WarnMissingInputs(run, settings);
-    if (run.options.verbose && !result.renderPath.empty())
-    {
-        if (run.progress)
-            std::fputc('\n', stderr);
-        PrintError(wxString::Format("frame %d: ", index) + result.renderPath);
-    }
+    if (run.options.verbose)
+        SayFrameDetails(run, settings, result, index, took.count());
     if (result.cancelled || run.cancelRequested.load())
     {
         status = ReportCancelled(run, index);
@@ -305,9 +336,7 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
         const wxString text = result.scriptError ? result.messageText : result.paramNotes;
         if (run.progress)
             std::fputc('\n', stderr);
-        std::fprintf(stderr, "%s", static_cast<const char*>(text.utf8_str()));
-        if (!text.EndsWith("\n"))
-            std::fputc('\n', stderr);
+        PrintError(text);
     }
     if (!WriteFrame(run, result, index))
     {
@@ -339,7 +368,8 @@ int Run(const RenderOptions& options)
 {
     if (options.taskGiven && options.firstFrame == options.endFrame)
     {
-        PrintError(wxString::Format("task %d/%d has no frames to render: %d chunks for %lld frames",
+        if (!options.quiet)
+            PrintError(wxString::Format("task %d/%d has no frames to render: %d chunks for %lld frames",
                                     options.taskIndex, options.taskCount, options.taskCount,
                                     static_cast<long long>(int64_t(options.maxIndex) - options.minIndex)));
         return kWritten;
@@ -380,7 +410,7 @@ int main(int argc, char** argv)
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk())
     {
-        std::fprintf(stderr, "cannot initialise the wxWidgets library\n");
+        std::fprintf(stderr, "tintlathe-render: cannot initialise the wxWidgets library\n");
         return kFailed;
     }
     // As in the desktop program: numbers follow the user's regional settings.
@@ -392,6 +422,7 @@ int main(int argc, char** argv)
     switch (ParseRenderOptions(argc, argv, options, message))
     {
     case ParseOutcome::Help:
+    case ParseOutcome::Version:
         return kWritten;
     case ParseOutcome::Error:
         PrintError(message);
@@ -399,6 +430,11 @@ int main(int argc, char** argv)
     case ParseOutcome::Run:
         break;
     }
+    for (const wxString& warning : options.warnings)
+        PrintError(warning);
+    if (!options.quiet)
+        for (const wxString& note : options.notes)
+            PrintError(note);
 
     // The library's own messages (a failed image load) would repeat ours.
     wxLog::SetLogLevel(wxLOG_FatalError);

@@ -5,11 +5,18 @@
 #include "core/sequence/FrameChunks.h"
 #include "imageio/AnimationWriter.h"
 
+#include "core/Version.h"
+#include "imageio/SaveImage.h"
+
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgout.h>
 
 #include <vector>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -17,8 +24,10 @@ namespace
 
 const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, "V", "version", "show the version and exit", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, "o", "output",
-     "output template, numbered per index (default Samples/output0000.png); \"-\" writes the one image to "
+     "output template, numbered per index; required except in the program's source tree, where it is "
+     "Samples/output0000.png; \"-\" writes the one image to "
      "standard output (PNG unless --format says otherwise); a link is followed, a pipe or device written directly",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, nullptr, "format",
@@ -68,6 +77,8 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, nullptr, "png-level", "PNG compression 0 (fastest) .. 9 (smallest); default 6",
      wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "quality", "JPEG quality 1 (smallest) .. 100 (best); default 75",
+     wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_SWITCH, nullptr, "sandbox",
      "for untrusted scripts: no commands, no file writes, no debug library, no modules, reads only under the "
      "working folder",
@@ -76,7 +87,11 @@ const wxCmdLineEntryDesc kOptions[] = {
      "worker threads for a per-pixel script, 1..1024 (default: the CPUs this process may use); above 4, a script "
      "whose pixels do not depend on one another uses them all, any other runs as four bands, with the same image",
      wxCMD_LINE_VAL_NUMBER, 0},
-    {wxCMD_LINE_SWITCH, nullptr, "verbose", "say on standard error, for each frame, how it was rendered and why",
+    {wxCMD_LINE_SWITCH, "v", "verbose",
+     "say on standard error, for each frame, how it was rendered and why, its inputs, its time and how many "
+     "colour values were wrapped",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "q", "quiet", "no progress line and no notes: only errors and warnings",
      wxCMD_LINE_VAL_NONE, 0},
     // --set and --list-params are taken out of the command line before wx
     // reads it (TakeParamArguments); these entries are for --help.
@@ -139,7 +154,7 @@ void ReadInputs(const wxCmdLineParser& parser, RenderOptions& options)
 {
     if (parser.GetParamCount() > 0)
         options.scriptPath = parser.GetParam(0);
-    parser.Found("output", &options.output);
+    options.outputGiven = parser.Found("output", &options.output);
     if (!parser.Found("image-a", &options.imageA))
         options.imageA = DataPath(options.imageA);
     if (!parser.Found("image-b", &options.imageB))
@@ -149,6 +164,17 @@ void ReadInputs(const wxCmdLineParser& parser, RenderOptions& options)
     options.sequence = parser.Found("sequence");
     options.sandbox = parser.Found("sandbox");
     options.verbose = parser.Found("verbose");
+    options.quiet = parser.Found("quiet");
+}
+
+// A size outside the limits is brought inside them, and said.
+int32_t ClampedSide(const char* name, int32_t value, RenderOptions& options)
+{
+    const int32_t side = std::clamp(value, kMinImageSide, kMaxImageSide);
+    if (side != value)
+        options.warnings.push_back(wxString::Format("--%s %d is %s than %d; using %d", name, value,
+                                                    value > side ? "more" : "less", side, side));
+    return side;
 }
 
 // Size, index and the min..max range, then --frames, which must lie inside
@@ -177,8 +203,8 @@ bool ReadSizeAndRange(const wxCmdLineParser& parser, RenderOptions& options, wxS
         options.framesGiven = true;
         options.sequence = true;
     }
-    options.width = std::clamp(options.width, kMinImageSide, kMaxImageSide);
-    options.height = std::clamp(options.height, kMinImageSide, kMaxImageSide);
+    options.width = ClampedSide("width", options.width, options);
+    options.height = ClampedSide("height", options.height, options);
     return true;
 }
 
@@ -225,6 +251,16 @@ bool ReadLimits(const wxCmdLineParser& parser, RenderOptions& options, wxString&
             return false;
         }
         options.pngLevel = static_cast<int>(level);
+    }
+    long quality = 0;
+    if (parser.Found("quality", &quality))
+    {
+        if (quality < 1 || quality > 100)
+        {
+            message = "--quality must be a whole number from 1 to 100";
+            return false;
+        }
+        options.jpegQuality = static_cast<int>(quality);
     }
     return true;
 }
@@ -296,6 +332,16 @@ bool ReadFormatAndAnimation(const wxCmdLineParser& parser, RenderOptions& option
     return true;
 }
 
+// One rule for everything that goes over min..max: it must hold a frame.
+bool CheckRange(const char* option, const RenderOptions& options, wxString& message)
+{
+    if (options.minIndex < options.maxIndex)
+        return true;
+    message = wxString::Format("%s needs --min below --max; --min %d to --max %d holds no frames", option,
+                               options.minIndex, options.maxIndex);
+    return false;
+}
+
 // --task turns into the frames of its chunk; --missing needs numbered
 // images to look for. Runs after the range and the kind of output are read.
 bool ReadTaskAndMissing(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
@@ -316,13 +362,8 @@ bool ReadTaskAndMissing(const wxCmdLineParser& parser, RenderOptions& options, w
             message = "--task splits numbered images among processes; an --animation is one file, give it --frames";
             return false;
         }
-        if (options.minIndex >= options.maxIndex)
-        {
-            message = wxString::Format("--task splits --min %d to --max %d, which holds no frames: --min must be "
-                                       "below --max",
-                                       options.minIndex, options.maxIndex);
+        if (!CheckRange("--task", options, message))
             return false;
-        }
         const FrameSpan span = ChunkOfRange(options.minIndex, options.maxIndex, options.taskIndex, options.taskCount);
         options.taskGiven = true;
         options.firstFrame = span.first;
@@ -337,19 +378,18 @@ bool ReadTaskAndMissing(const wxCmdLineParser& parser, RenderOptions& options, w
             message = "--missing looks for numbered image files (-o TEMPLATE), not an animation or standard output";
             return false;
         }
-        if (options.minIndex >= options.maxIndex)
-        {
-            message = wxString::Format("--missing looks for the frames --min %d to --max %d, which holds none: "
-                                       "--min must be below --max",
-                                       options.minIndex, options.maxIndex);
+        if (!CheckRange("--missing", options, message))
             return false;
-        }
     }
     else if (options.scriptPath.empty())
     {
         message = "no SCRIPT to render given (see tintlathe-render --help)";
         return false;
     }
+    // --frames lies inside min..max already; --task and --missing were checked above.
+    if (options.sequence && !options.missing && !options.taskGiven
+        && !CheckRange(options.animation.empty() ? "--sequence" : "--animation", options, message))
+        return false;
     return true;
 }
 
@@ -374,7 +414,44 @@ bool CheckOutput(const RenderOptions& options, wxString& message)
         message = "--output must name a file";
         return false;
     }
+    if (!options.outputGiven && options.animation.empty() && !options.missing && !IsSourceTree(wxGetCwd()))
+    {
+        message = "no output given: name the image file with -o FILE (a render writes Samples/output0000.png "
+                  "by default only in the program's source tree)";
+        return false;
+    }
     return true;
+}
+
+// What is said about the output once it is accepted: a name whose
+// extension no format claims still gets PNG data, and --quality only
+// changes JPEGs.
+void NoteOutput(RenderOptions& options)
+{
+    if (!options.animation.empty())
+    {
+        if (options.jpegQuality >= 0)
+            options.notes.push_back("--quality has no effect on an animation");
+        return;
+    }
+    const bool toStdout = options.output == "-";
+    if (options.imageType == wxBITMAP_TYPE_ANY && !toStdout)
+    {
+        wxString extension;
+        wxFileName::SplitPath(options.output, nullptr, nullptr, &extension);
+        const wxString lower = extension.Lower();
+        if (lower != "png" && lower != "jpg" && lower != "jpeg" && lower != "bmp")
+            options.warnings.push_back("writing PNG data to " + options.output
+                                       + (extension.empty() ? wxString(" (no extension: png, jpg or bmp choose)")
+                                                            : " (." + extension
+                                                                  + " is not png, jpg or bmp; --format chooses)"));
+    }
+    const wxBitmapType type = options.imageType != wxBITMAP_TYPE_ANY ? options.imageType
+                              : toStdout                             ? wxBITMAP_TYPE_PNG
+                                                                     : ImageTypeForPath(options.output);
+    if (options.jpegQuality >= 0 && type != wxBITMAP_TYPE_JPEG)
+        options.notes.push_back(wxString::Format("--quality %d has no effect: the output is not a JPEG",
+                                                 options.jpegQuality));
 }
 
 }  // namespace
@@ -392,19 +469,51 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
                    "Exit status: 0 written; 1 a script error was reported (the image is still written);\n"
                    "2 usage error, unreadable script or unwritable output; 3 cancelled.\n"
                    "With --missing: 0 every frame complete, 1 some listed.");
-    switch (parser.Parse(false))
+    // wx says what is wrong through its message output: caught here, it is
+    // said as the program's other messages are.
+    struct Collected : wxMessageOutput
+    {
+        wxString text;
+        void Output(const wxString& said) override { text += said; }
+    } collected;
+    wxMessageOutput* const previous = wxMessageOutput::Set(&collected);
+    const int parsed = parser.Parse(false);
+    wxMessageOutput::Set(previous);
+    switch (parsed)
     {
     case -1:
-        parser.Usage();
+        // To standard output, as GNU tools do: wx's Usage() writes to standard error.
+        std::fputs(static_cast<const char*>(parser.GetUsageString().utf8_str()), stdout);
+        std::fflush(stdout);
         return ParseOutcome::Help;
     case 0:
         break;
     default:
-        message = "invalid command line (see tintlathe-render --help)";
+        collected.text.Trim();
+        collected.text.Replace(".\n", "; ");
+        collected.text.Replace("\n", "; ");
+        if (collected.text.EndsWith("."))
+            collected.text.RemoveLast();
+        message = (collected.text.empty() ? wxString("invalid command line") : collected.text)
+                  + " (see tintlathe-render --help)";
         return ParseOutcome::Error;
     }
 
+    if (parser.Found("version"))
+    {
+        std::printf("tintlathe-render %s\n"
+                    "Copyright 2026 the Tintlathe developers. Free software under the Expat (MIT) licence;\n"
+                    "there is NO WARRANTY, to the extent permitted by law.\n",
+                    TINTLATHE_VERSION);
+        std::fflush(stdout);
+        return ParseOutcome::Version;
+    }
     ReadInputs(parser, options);
+    if (options.quiet && options.verbose)
+    {
+        message = "--quiet and --verbose ask for opposite things; give one of them";
+        return ParseOutcome::Error;
+    }
     parser.Found("preset", &options.params.preset);
     parser.Found("params", &options.params.paramsFile);
     // A listing writes no image: where one would go does not matter.
@@ -413,5 +522,15 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
         || !ReadFormatAndAnimation(parser, options, message) || !ReadTaskAndMissing(parser, options, message)
         || (!listing && !CheckOutput(options, message)))
         return ParseOutcome::Error;
+    if (!listing && !options.missing)
+        NoteOutput(options);
     return ParseOutcome::Run;
+}
+
+bool IsSourceTree(const wxString& folder)
+{
+    // Both: a Samples folder alone is what any user may have.
+    return wxFileName::FileExists(folder + wxFILE_SEP_PATH + "src" + wxFILE_SEP_PATH + "core" + wxFILE_SEP_PATH
+                                  + "Version.h.in")
+           && wxFileName::DirExists(folder + wxFILE_SEP_PATH + "Samples");
 }

@@ -9,11 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct RenderOptions
 {
     wxString scriptPath;  // "-" reads standard input
     wxString output = "Samples/output0000.png";  // "-": standard output, one image
+    bool outputGiven = false;  // the default is taken only in a source tree
     int32_t width = 256;
     int32_t height = 256;
     int32_t index = 0;
@@ -41,7 +43,9 @@ struct RenderOptions
     int pngLevel = -1;            // -1: the image library's default
     bool sandbox = false;         // for scripts one does not trust
     int32_t threads = 0;          // 0: the CPUs this process may use
-    bool verbose = false;         // one line per frame on how it was rendered
+    bool verbose = false;         // -v: per frame, how it was rendered, its inputs and time
+    bool quiet = false;           // -q: no progress line and no notes, only errors and warnings
+    int jpegQuality = -1;         // --quality 1..100; -1: the image library's default (75)
     // --animation: the sequence's frames as one .gif, .mp4 or .webm instead
     // of numbered images.
     wxString animation;  // "-": standard output
@@ -53,6 +57,11 @@ struct RenderOptions
     AnimationFormat animationFormat = AnimationFormat::Gif;
     // --set, --preset, --params, --list-params.
     ParamOptions params;
+    // What the parse has to say before anything renders, without the
+    // program's name: warnings (the output is not what was asked for) and
+    // notes (nothing changes; -q drops them).
+    std::vector<wxString> warnings;
+    std::vector<wxString> notes;
 };
 
 // --threads takes 1 .. kMaxRenderThreads.
@@ -65,7 +74,8 @@ constexpr double kLongestTimeLimit = 1e9;
 enum class ParseOutcome
 {
     Run,
-    Help,   // usage was shown on request
+    Help,     // usage was shown on request
+    Version,  // the version was shown on request
     Error,  // the message says why
 };
 
@@ -73,3 +83,8 @@ enum class ParseOutcome
 // table left at their defaults are looked up where the program's data is;
 // paths the user gives mean the working directory.
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message);
+
+// Whether folder is this program's source tree (a checkout or an unpacked
+// source archive), the only place where a render without -o writes the
+// default Samples/output0000.png.
+bool IsSourceTree(const wxString& folder);

@@ -40,6 +40,9 @@ ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, 
         view.SetAlpha(source.GetAlpha(), true);
     if (level != kDefaultPngLevel)
         view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, level);
+    // A JPEG quality set on the image (the renderer's --quality) goes with it.
+    if (source.HasOption(wxIMAGE_OPTION_QUALITY))
+        view.SetOption(wxIMAGE_OPTION_QUALITY, source.GetOptionInt(wxIMAGE_OPTION_QUALITY));
 }
 
 ThreadSave_cls::~ThreadSave_cls() = default;

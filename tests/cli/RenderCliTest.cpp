@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -39,7 +41,7 @@ TEST_F(RenderCli, OneRenderWritesTheNameForItsIndex)
     Write("s.txt", "return x, y, seqIndex\n");
     const Outcome outcome = Run(std::string("s.txt -o out0000.png --width 20 --height 10 --index 3") + NoInputs());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.errors, "tintlathe-render: --height 10 is less than 16; using 16\n");
     EXPECT_EQ(Files(), Strings({"out0003.png", "s.txt"}));
     wxImage image(folder.File("out0003.png"));
     ASSERT_TRUE(image.IsOk());
@@ -69,7 +71,7 @@ TEST_F(RenderCli, ScriptErrorIsReportedAndTheImageStillWritten)
     Write("s.txt", "if y >= 8 then error('lower half') end\nreturn 1, 2, 3\n");
     const Outcome outcome = Run(std::string("s.txt -o e.png --width 16 --height 16") + NoInputs());
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.errors, "s.txt:1: lower half at pixel (0, 8) (in 2 bands)\n");
+    EXPECT_EQ(outcome.errors, "tintlathe-render: s.txt:1: lower half at pixel (0, 8) (in 2 bands)\n");
     wxImage image(folder.File("e.png"));
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetBlue(0, 0), 3);
@@ -84,14 +86,14 @@ TEST_F(RenderCli, ScriptErrorsNameTheFileAndTheUsersLineAsTheWindowDoes)
         const char* errors;
     } cases[] = {
         // The compiler's message once, not a failed call per band.
-        {"local r = 1\nlocal g = = 2\nreturn r, g, 0\n", "", "s.txt:2: unexpected symbol near '='\n"},
+        {"local r = 1\nlocal g = = 2\nreturn r, g, 0\n", "", "tintlathe-render: s.txt:2: unexpected symbol near '='\n"},
         {"local v = 10\nif y == 5 then\n  error('no colour here')\nend\nreturn v, v, v\n", "",
-         "s.txt:3: no colour here at pixel (0, 5)\n"},
+         "tintlathe-render: s.txt:3: no colour here at pixel (0, 5)\n"},
         // Whole image: the longer wrapper, no pixel.
-        {"-- SERIAL\nlocal t = nil\nreturn t.x\n", "", "s.txt:3: attempt to index local 't' (a nil value)\n"},
+        {"-- SERIAL\nlocal t = nil\nreturn t.x\n", "", "tintlathe-render: s.txt:3: attempt to index local 't' (a nil value)\n"},
         // In a sequence each frame's line names it.
         {"-- SERIAL\nif seqIndex > 0 then error('later') end\nreturn r, g, b\n", " --sequence --max 3",
-         "s.txt:2: later in frame 1\ns.txt:2: later in frame 2\n"},
+         "tintlathe-render: s.txt:2: later in frame 1\ntintlathe-render: s.txt:2: later in frame 2\n"},
     };
     for (const auto& c : cases)
     {
@@ -104,7 +106,7 @@ TEST_F(RenderCli, ScriptErrorsNameTheFileAndTheUsersLineAsTheWindowDoes)
     Write("in.txt", "\nerror('piped')\n");
     const Outcome piped = Run(std::string("- -o e.png --width 16 --height 16") + NoInputs(), "", folder.File("in.txt").ToStdString());
     EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(piped.errors, "stdin:2: piped at pixel (0, 0) (in 4 bands)\n");
+    EXPECT_EQ(piped.errors, "tintlathe-render: stdin:2: piped at pixel (0, 0) (in 4 bands)\n");
 }
 
 TEST_F(RenderCli, ReadsTheScriptFromStandardInputAndDecodesLikeOpen)
@@ -140,8 +142,14 @@ TEST_F(RenderCli, UsageAndInputFaultsExitWithTwoAndWriteNothing)
         {"s.txt --memory-limit -5", "--memory-limit"},
         {"s.txt --png-level 10", "--png-level"},
         {"s.txt --png-level -1", "--png-level"},
-        {"missing.txt", "cannot read the script file \"missing.txt\""},
-        {"dir", "cannot read the script file \"dir\""},
+        {"s.txt -o x.jpg --quality 0", "tintlathe-render: --quality must be a whole number from 1 to 100\n"},
+        {"s.txt -o x.jpg --quality 101", "tintlathe-render: --quality must be a whole number from 1 to 100\n"},
+        {"s.txt -o x.png -q -v", "--quiet and --verbose ask for opposite things"},
+        // Outside the source tree the default output is not taken.
+        {"s.txt", "tintlathe-render: no output given: name the image file with -o FILE"},
+        {"s.txt --sequence", "tintlathe-render: no output given"},
+        {"missing.txt -o x.png", "cannot read the script file \"missing.txt\""},
+        {"dir -o x.png", "cannot read the script file \"dir\""},
         {"s.txt -o nofolder/x.png", "cannot write the image file \"nofolder/x.png\""},
         {"s.txt -o dir", "cannot write the image file \"dir\""},
     };
@@ -185,12 +193,19 @@ TEST_F(RenderCli, VerboseNamesEachFramesPathAndThreadsKeepTheBytes)
         const char* threads;
         const char* lines;  // standard error with --verbose
     } cases[] = {
-        {"return x, y, seqIndex", "1", "frame 0: four bands: threads 4 or fewer\nframe 1: four bands: threads 4 or fewer\n"},
-        {"return x, y, seqIndex", "8", "frame 0: fast: 8 threads\nframe 1: fast: 8 threads\n"},
+        // x and y above 255 wrap: half the pixels' red, half their green.
+        {"return x, y, seqIndex", "1",
+         "frame 0: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255\n"
+         "frame 1: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255\n"},
+        {"return x, y, seqIndex", "8",
+         "frame 0: fast: 8 threads, T s, 262144 colour values wrapped into 0..255\n"
+         "frame 1: fast: 8 threads, T s, 262144 colour values wrapped into 0..255\n"},
         {"return math.random(0, 255), y, seqIndex", "8",
-         "frame 0: four bands: math.random was called at pixel (0, 0)\n"
-         "frame 1: four bands: math.random was called at pixel (0, 0)\n"},
-        {"-- SERIAL\nreturn r, g, b", "8", "frame 0: whole image: one thread\nframe 1: whole image: one thread\n"},
+         "frame 0: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255\n"
+         "frame 1: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255\n"},
+        {"-- SERIAL\nreturn r, g, b", "8",
+         "frame 0: whole image: one thread, T s, 0 colour values wrapped into 0..255\n"
+         "frame 1: whole image: one thread, T s, 0 colour values wrapped into 0..255\n"},
     };
     for (const auto& c : cases)
     {
@@ -199,7 +214,11 @@ TEST_F(RenderCli, VerboseNamesEachFramesPathAndThreadsKeepTheBytes)
         const std::string common = std::string("s.txt --sequence --max 2 --width 512 --height 512") + NoInputs();
         const Outcome verbose = Run(common + "-o v0000.png --verbose --threads " + c.threads);
         EXPECT_EQ(verbose.status, 0) << c.script;
-        EXPECT_EQ(verbose.errors, c.lines) << c.script << ", threads " << c.threads;
+        // The time varies; the inputs line is another test's.
+        std::string said = std::regex_replace(verbose.errors, std::regex("[0-9]+\\.[0-9]{3} s"), "T s");
+        said = std::regex_replace(said, std::regex("tintlathe-render: frame [0-9]+ inputs: [^\n]*\n"), "");
+        EXPECT_EQ(said, std::regex_replace(c.lines, std::regex("(^|\n)(?=.)"), "$1tintlathe-render: "))
+            << c.script << ", threads " << c.threads;
         const Outcome quiet = Run(common + "-o q0000.png --threads 4");
         EXPECT_EQ(quiet.errors, "") << c.script;
         for (const char* frame : {"0000", "0001"})
@@ -346,11 +365,31 @@ TEST_F(RenderCli, SequenceGoesOnAfterScriptErrors)
     EXPECT_EQ(Files(), Strings({"e0000.png", "e0001.png", "e0002.png", "s.txt"}));
 }
 
-TEST_F(RenderCli, SequenceWithoutRangeSavesTheFirstFrameOnly)
+TEST_F(RenderCli, EveryRunOverMinToMaxNeedsMinBelowMax)
 {
     Write("s.txt", "return seqIndex, 0, 0\n");
-    const Outcome outcome = Run(std::string("s.txt --sequence --min 5 --max 5 -o img0010.png") + NoInputs());
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--sequence --min 5 --max 5", "--sequence needs --min below --max; --min 5 to --max 5 holds no frames"},
+        {"--sequence --min 7 --max 3", "--sequence needs --min below --max; --min 7 to --max 3 holds no frames"},
+        {"--animation a.gif --min 5 --max 5", "--animation needs --min below --max"},
+        {"--task 0/2 --min 5 --max 5", "--task needs --min below --max; --min 5 to --max 5 holds no frames"},
+        {"--missing --min 9 --max 2", "--missing needs --min below --max; --min 9 to --max 2 holds no frames"},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = Run(std::string("s.txt -o img0010.png ") + c.arguments + NoInputs());
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_NE(outcome.errors.find(std::string("tintlathe-render: ") + c.message), std::string::npos)
+            << c.arguments << ": " << outcome.errors;
+        EXPECT_EQ(Files(), Strings({"s.txt"})) << c.arguments;
+    }
+    // One image needs no range.
+    const Outcome one = Run(std::string("s.txt --min 5 --max 5 --index 5 -o img0010.png") + NoInputs());
+    EXPECT_EQ(one.status, 0) << one.errors;
     EXPECT_EQ(Files(), Strings({"img0015.png", "s.txt"}));
 }
 

@@ -178,8 +178,8 @@ TEST_F(RenderFarm, BadTaskValuesAreUsageErrors)
         {"--task 4/4", "K must be 0 to 3"},
         {"--task 1/4 --frames 0:4", "give one of them"},
         {"--task 1/4 --animation a.gif", "--animation is one file"},
-        {"--task 0/2 --min 5 --max 5", "--min must be below --max"},
-        {"--missing --min 6 --max 5", "--min must be below --max"},
+        {"--task 0/2 --min 5 --max 5", "needs --min below --max"},
+        {"--missing --min 6 --max 5", "needs --min below --max"},
         {"--missing --animation a.gif", "--missing looks for numbered image files"},
         {"--missing -o -", "--missing looks for numbered image files"},
     };

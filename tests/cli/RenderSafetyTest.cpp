@@ -338,8 +338,8 @@ TEST_F(RenderSafety, LimitValues)
         {"--time-limit 0", 2, "--time-limit must be a positive number of seconds"},
         {"--memory-limit 0", 2, "--memory-limit must be a positive number of MiB"},
         {"--memory-limit -5", 2, "--memory-limit must be a positive number of MiB"},
-        {"--memory-limit 99999999999999999999", 2, "invalid command line"},
-        {"--memory-limit nan", 2, "invalid command line"},
+        {"--memory-limit 99999999999999999999", 2, "'99999999999999999999' is not a correct numeric value for option 'memory-limit'"},
+        {"--memory-limit nan", 2, "'nan' is not a correct numeric value for option 'memory-limit'"},
         {"--memory-limit 64", 0, ""},
     };
     for (const auto& entry : cases)

@@ -63,10 +63,21 @@ wait_for '[ -n "$(visible "^Make Parameter\$")" ] && [ "$(visible "^Make Paramet
 dialog=$(visible "^Make Parameter\$")
 sleep 0.3
 import -window root "$WORK/asked-again.png"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key ctrl+a
-xdotool type --delay 30 "level"
-confirm_dialog "^Make Parameter\$" || fail "the name dialog stayed open"
+# A dialog just shown on a slow machine (a sanitizer build) may not have
+# its field focused yet: keys typed then go nowhere, and Return gives the
+# refused name again. So the name is typed again while the dialog stays.
+named=""
+for _ in 1 2 3; do
+  dialog=$(visible "^Make Parameter\$")
+  [ -n "$dialog" ] || { named=1; break; }
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 30 "level"
+  xdotool key Return
+  if wait_for '[ -z "$(visible "^Make Parameter\$")" ]' 100; then named=1; break; fi
+done
+[ -n "$named" ] || fail "the name dialog stayed open"
 sleep 0.3
 press ctrl+s
 want='--@param { "level", 0.25, min = 0, max = 0.5, step = 0.01 }
