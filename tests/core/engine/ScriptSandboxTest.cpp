@@ -2,6 +2,7 @@
 // files it may still read, and the process state no script may change.
 
 #include "core/engine/LuaState.h"
+#include "LuaChunkTestUtil.h"
 #include "core/engine/ScriptSandbox.h"
 
 #include "../../TempDir.h"
@@ -40,21 +41,9 @@ public:
 
     std::string Run(const std::string& code)
     {
-        lua_State* L = lua.get();
-        lua_settop(L, 0);
         if (!ready)
             return "error: no interpreter";
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK)
-            return "error: " + LuaErrorMessage(L);
-        std::string results;
-        for (int i = 1; i <= lua_gettop(L); ++i)
-        {
-            size_t length = 0;
-            const char* text = luaL_tolstring(L, i, &length);
-            results += (i > 1 ? "|" : "") + std::string(text, length);
-            lua_pop(L, 1);
-        }
-        return results;
+        return RunChunk(lua.get(), code, "=test");
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "core/params/ParamLua.h"
 
 #include "core/engine/LuaState.h"
+#include "LuaChunkTestUtil.h"
 #include "core/engine/ScriptSandbox.h"
 
 #include <gtest/gtest.h>
@@ -46,21 +47,9 @@ protected:
     // The chunk's results joined by "|", or "error: " and the message.
     std::string Run(const std::string& code)
     {
-        lua_State* L = lua.get();
-        lua_settop(L, 0);
         if (!ready)
             return "error: no interpreter";
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=script") != LUA_OK || lua_pcall(L, 0, LUA_MULTRET, 0) != LUA_OK)
-            return "error: " + LuaErrorMessage(L);
-        std::string results;
-        for (int i = 1; i <= lua_gettop(L); ++i)
-        {
-            size_t length = 0;
-            const char* text = luaL_tolstring(L, i, &length);
-            results += (i > 1 ? "|" : "") + std::string(text, length);
-            lua_pop(L, 1);
-        }
-        return results;
+        return RunChunk(lua.get(), code, "=script");
     }
 
     LuaState lua;
