@@ -151,6 +151,12 @@ RenderResult RenderWithParams(const RenderRequest& request)
             return fast;
     }
     RenderResult result = RenderBands(request);
+    // Which slice met an error first depends on timing; the bands know the
+    // first failing pixel in pixel order.
+    const std::string raised = "the script raised an error";
+    if (whyNot.compare(0, raised.size(), raised) == 0 && !result.errors.empty() && result.errors.front().x >= 0)
+        whyNot = raised + " at pixel (" + std::to_string(result.errors.front().x) + ", "
+                 + std::to_string(result.errors.front().y) + ")";
     result.renderPath = "four bands: " + whyNot;
     return result;
 }
