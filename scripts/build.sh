@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# BUILD_JOBS caps the compilers when several builds share one machine.
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}"
