@@ -22,3 +22,26 @@ inline bool WrapsByte(double v)
 
 // Truncates toward zero to a 32-bit integer; NaN and out-of-range give 0.
 int32_t TruncToInt32(double v);
+
+// Why a value a script returned did not land on its byte unchanged. The
+// problem-pixel map and the pixel trace both name values this way.
+enum class ValueProblem : uint8_t
+{
+    None = 0,
+    Wrapped,    // a finite number outside 0..255, wrapped by LowByte
+    NaN,        // counted as 0
+    Infinite,   // counted as 0
+    NotNumber,  // nil, a table, a non-numeric string...: counted as 0
+};
+
+// isNumber: what lua_tonumberx reported (a numeric string is a number).
+inline ValueProblem ClassifyValue(double v, bool isNumber)
+{
+    if (!isNumber)
+        return ValueProblem::NotNumber;
+    if (v != v)
+        return ValueProblem::NaN;
+    if (v == 1.0 / 0.0 || v == -1.0 / 0.0)
+        return ValueProblem::Infinite;
+    return WrapsByte(v) ? ValueProblem::Wrapped : ValueProblem::None;
+}
