@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 
 // Truncates toward zero to a signed 64-bit integer and keeps the low 8 bits,
 // without clamping (256 -> 0, -1 -> 255, 255.9 -> 255). NaN, infinities and
@@ -41,7 +42,7 @@ inline ValueProblem ClassifyValue(double v, bool isNumber)
         return ValueProblem::NotNumber;
     if (v != v)
         return ValueProblem::NaN;
-    if (v == 1.0 / 0.0 || v == -1.0 / 0.0)
+    if (v == std::numeric_limits<double>::infinity() || v == -std::numeric_limits<double>::infinity())
         return ValueProblem::Infinite;
     return WrapsByte(v) ? ValueProblem::Wrapped : ValueProblem::None;
 }
