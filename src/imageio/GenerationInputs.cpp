@@ -17,13 +17,14 @@ void GenerationInputs::RefreshBaseImages(const wxString names[2])
 {
     for (int slot = 0; slot < 2; ++slot)
     {
-        if (names[slot] == baseImageNames[slot] && baseImages[slot] != nullptr)
-            continue;
-        // The same failed name is tried again, as the file may have appeared.
+        // Asked every time: the cache serves the file held while it has not
+        // changed on disk, and reads it again once it has. The same failed
+        // name is tried again, as the file may have appeared.
+        wxImage* loaded = cache.Load(names[slot]);
         cache.Release(baseImages[slot]);
-        baseImages[slot] = cache.Load(names[slot]);
-        baseImageNames[slot] = baseImages[slot] != nullptr ? names[slot] : wxString();
-        baseImageMissing[slot] = baseImages[slot] == nullptr && !names[slot].empty() && !IsNoFile(names[slot]);
+        baseImages[slot] = loaded;
+        baseImageNames[slot] = loaded != nullptr ? names[slot] : wxString();
+        baseImageMissing[slot] = loaded == nullptr && !names[slot].empty() && !IsNoFile(names[slot]);
     }
 }
 

@@ -28,12 +28,13 @@ public:
     GenerationInputs(const GenerationInputs&) = delete;
     GenerationInputs& operator=(const GenerationInputs&) = delete;
 
-    // For each slot whose name differs from the one loaded last, gives the old
-    // image back to the cache and loads the new one. After a failed load the
-    // slot holds no image and no name, so the load is tried again next time
-    // and switching back to the earlier file reads it again.
+    // For each slot, the named file as it is now: the image held while
+    // neither the name nor the file changed, else the old image goes back to
+    // the cache and the new one is loaded. After a failed load the slot holds
+    // no image and no name, so the load is tried again next time.
     void RefreshBaseImages(const wxString names[2]);
-    // Reloads the table only when the name changed (or the last load failed).
+    // Reloads the table only when the name or the file changed (or the last
+    // load failed).
     void RefreshTable(const wxString& name);
 
     const wxImage* GetBaseImage(int slot) const { return baseImages[slot]; }

@@ -2,14 +2,16 @@
 
 #include "core/files/NoFile.h"
 
-#include <wx/filename.h>
 
 wxImage* ImageCache::Load(const wxString& name)
 {
     if (IsNoFile(name) || name.empty())
         return nullptr;
+    // Taken before the read: a write that lands during it changes the stamp,
+    // and the next Load reads the file again.
+    const FileStamp stamp = StampOf(name);
     for (int i = 0; i < kSlots; ++i)
-        if (names[i] == name && images[i].IsOk())
+        if (names[i] == name && stamps[i] == stamp && images[i].IsOk())
         {
             ++useCounts[i];
             return &images[i];
@@ -30,7 +32,7 @@ wxImage* ImageCache::Load(const wxString& name)
         return nullptr;
 
     // Only regular files: the image reader would happily open a directory.
-    if (!wxFileName::FileExists(name))
+    if (!stamp.exists)
         return nullptr;
     ++fileLoads;
     wxImage loaded;
@@ -38,6 +40,7 @@ wxImage* ImageCache::Load(const wxString& name)
         return nullptr;
     images[slot] = loaded;
     names[slot] = name;
+    stamps[slot] = stamp;
     nextSlot = (slot + 1) % kSlots;
     ++useCounts[slot];
     return &images[slot];

@@ -1,9 +1,12 @@
 #pragma once
 // The process-wide store of 128 loaded images through which base images are
 // loaded and released. An image handed out by Load stays unchanged until it
-// is released: a slot that is still held is never refilled.
+// is released: a slot that is still held is never refilled. A slot serves a
+// name only while the file is the one it was read from (same identity, size
+// and times), so a file changed on disk is read again.
 
 #include "core/engine/Sampling.h"
+#include "core/platform/FileStamp.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
@@ -15,10 +18,10 @@ class ImageCache
 public:
     static constexpr int kSlots = 128;
 
-    // The named image, from a slot that holds it or freshly read from the
-    // file (any registered format). Null for "None", an empty name, or a file
-    // that cannot be read; also when every slot is held. The pointer stays
-    // valid as long as the cache.
+    // The named image, from a slot that holds the file as it is now or
+    // freshly read from it (any registered format). Null for "None", an empty
+    // name, or a file that cannot be read; also when every slot is held. The
+    // pointer stays valid as long as the cache.
     wxImage* Load(const wxString& name);
     // Gives back one hold on an image that Load returned; null is ignored.
     void Release(const wxImage* image);
@@ -33,6 +36,7 @@ private:
 
     wxImage images[kSlots];
     wxString names[kSlots];
+    FileStamp stamps[kSlots];
     int32_t useCounts[kSlots] = {};
     int32_t nextSlot = 0;
     int64_t fileLoads = 0;

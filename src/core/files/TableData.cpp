@@ -43,7 +43,9 @@ bool IsSeparator(wchar_t c)
 
 bool TableData::LoadTable(const wxString& name)
 {
-    if (name == lastName)
+    // Taken before the read: a write that lands during it reads again next time.
+    const FileStamp stamp = StampOf(name);
+    if (name == lastName && stamp == lastStamp)
     {
         return true;
     }
@@ -59,6 +61,7 @@ bool TableData::LoadTable(const wxString& name)
     }
     ParseText(DecodeTextBytes(bytes));
     lastName = name;
+    lastStamp = stamp;
     return true;
 }
 

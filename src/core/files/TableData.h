@@ -8,6 +8,8 @@
 // (so the decimal separator is the user's); a missing or unreadable field
 // repeats the previous row's number in that column (0 for the first row).
 
+#include "core/platform/FileStamp.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -15,8 +17,9 @@
 class TableData
 {
 public:
-    // Does nothing (and returns true) when name equals the last name loaded.
-    // Otherwise empties the table and reads the file. A failed load returns
+    // Does nothing (and returns true) when name equals the last name loaded
+    // and the file has not changed on disk since. Otherwise empties the
+    // table and reads the file. A failed load returns
     // false, leaves the table empty and forgets the last name, so that it is
     // tried again next time and a return to the earlier file reads it again.
     bool LoadTable(const wxString& name);
@@ -32,4 +35,5 @@ private:
     std::vector<float> keys;
     std::vector<float> values;
     wxString lastName;
+    FileStamp lastStamp;
 };

@@ -27,6 +27,7 @@
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/run/AnimationExporter.h"
 #include "gui/run/AutoRefresh.h"
+#include "gui/run/ScriptFileWatch.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
@@ -83,6 +84,8 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(wxID_EXIT, FrameMain_cls::OnQuit)
     EVT_MENU(ID_MENU_GENERATE, FrameMain_cls::OnGenerateMenu)
     EVT_MENU(ID_MENU_AUTO_REFRESH, FrameMain_cls::OnAutoRefreshMenu)
+    EVT_MENU(ID_MENU_WATCH_SCRIPT_FILE, FrameMain_cls::OnWatchScriptFileMenu)
+    EVT_UPDATE_UI(ID_MENU_WATCH_SCRIPT_FILE, FrameMain_cls::OnWatchScriptFileUpdate)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
     EVT_MENU(ID_MENU_RENDER_THREADS, FrameMain_cls::OnRenderThreadsMenu)
@@ -115,6 +118,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
                    [this] { QuitKeepingScript(); }})
 {
     renderThreads.RegisterIn(remembered.section);
+    watchScriptFile.RegisterIn(remembered.section);
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
     topPanel = new TopPanel_cls(this, &remembered.output);
@@ -172,6 +176,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     BuildControllers();
+    BuildFileWatch();
     // The values in force are the panel's, as for Save Image.
     renderCommand = std::make_unique<RenderCommandCopy>(
         this, [this] { return RenderCommandNow(); }, [this] { return paramsPanel->Session().Values(); },
@@ -195,6 +200,7 @@ FrameMain_cls::~FrameMain_cls()
     liveRender.reset();
     pointHandles.reset();
     autoRefresh.reset();
+    fileWatch.reset();
     // Its entries read the controls, which are about to go.
     widgetMap.reset();
     delete theFileDialog;
@@ -271,6 +277,9 @@ void FrameMain_cls::BuildMenus()
     edit->AppendSeparator();
     edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
+    edit->AppendCheckItem(ID_MENU_WATCH_SCRIPT_FILE, _("Watch Script File"));
+    // On by default; the settings may turn it off, and the menu follows when it opens.
+    edit->Check(ID_MENU_WATCH_SCRIPT_FILE, true);
     edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
     edit->AppendSeparator();
     edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));

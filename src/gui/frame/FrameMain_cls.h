@@ -7,6 +7,7 @@
 #include "core/files/ScriptDocument.h"
 #include "core/settings/RememberedPaths.h"
 #include "core/settings/RenderThreadsSetting.h"
+#include "core/settings/WatchScriptFileSetting.h"
 #include "core/view/StatusFields.h"
 #include "gui/frame/ModalDialogWatch.h"
 #include "gui/run/GenerationReason.h"
@@ -39,6 +40,7 @@ class PlaybackController;
 class PreviewPanel_cls;
 class RecentScriptsMenu;
 class RenderCommandCopy;
+class ScriptFileWatch;
 struct RenderCommandState;
 class ScriptRecovery;
 class SequenceSession;
@@ -128,6 +130,7 @@ public:
     const RecentScriptsMenu& RecentScripts() const { return *recentScripts; }
     const ExamplesMenu& Examples() const { return *examples; }
     RenderCommandCopy& RenderCommand() { return *renderCommand; }
+    ScriptFileWatch& FileWatch() { return *fileWatch; }
 
 private:
     void BuildRibbon();
@@ -215,6 +218,14 @@ private:
     void OnRefreshTool(wxRibbonToolBarEvent& event);
     void OnGenerateMenu(wxCommandEvent& event);
     void OnAutoRefreshMenu(wxCommandEvent& event);
+    void OnWatchScriptFileMenu(wxCommandEvent& event);
+    void OnWatchScriptFileUpdate(wxUpdateUIEvent& event);
+    // Builds the watch of the script file and the inputs (ScriptFileWatching.cpp).
+    void BuildFileWatch();
+    // The question before a changed file replaces unsaved changes.
+    bool AskReloadScript(const wxString& path);
+    // Tells the watch which inputs the generation just shown read.
+    void NoteInputsUsed(const GenerationSettings& settings);
     void OnPlayMenu(wxCommandEvent& event);
     void OnPlayToggle(wxCommandEvent& event);
     void OnPlayRate(wxSpinEvent& event);
@@ -245,6 +256,7 @@ private:
     GenerationInputs generationInputs;  // base image slots and table data
     RememberedPaths remembered;         // the settings file's section
     RenderThreadsSetting renderThreads;  // kept in the same section
+    WatchScriptFileSetting watchScriptFile;  // and this
     ModalDialogWatch modalDialogs;
     // The unsaved script's recovery copy in the user's data folder.
     std::unique_ptr<ScriptRecovery> recovery;
@@ -253,6 +265,7 @@ private:
     std::unique_ptr<PlaybackController> playback;
     std::unique_ptr<AnimationExporter> exporter;
     std::unique_ptr<AutoRefresh> autoRefresh;
+    std::unique_ptr<ScriptFileWatch> fileWatch;
     std::unique_ptr<RecentScriptsMenu> recentScripts;
     std::unique_ptr<ExamplesMenu> examples;
     std::unique_ptr<RenderCommandCopy> renderCommand;

@@ -17,6 +17,7 @@
 #include "gui/run/AutoRefresh.h"
 #include "gui/run/LiveRender.h"
 #include "gui/run/PlaybackController.h"
+#include "gui/run/ScriptFileWatch.h"
 #include "gui/run/SequenceSession.h"
 
 #include <cstdlib>
@@ -83,18 +84,22 @@ void FrameMain_cls::Generate(GenerationReason reason)
     };
     bool timedOut = false;
     const bool limited = reason == GenerationReason::AutoRefresh;
-    run.Attach(settings, IsWholeImageScript(script), [this, &run, &timedOut, limited] {
+    run.Attach(settings, IsWholeImageScript(script), [this, &run, &timedOut, limited, sequenceFrame] {
         if (limited && run.ElapsedMs() > autoRefresh->TimeLimitMs())
         {
             timedOut = true;
             run.Cancel();
         }
+        // A newer text of the script's file is what the user wants to see.
+        if (!sequenceFrame && !run.CancelAsked() && fileWatch->ScriptChangedDuringRun())
+            run.Cancel();
     });
 
     RenderResult result = generationInputs.Generate(settings);
     const bool shown = ShowGeneration(script, result, run.ElapsedMs(), timedOut);
     run.ReportCopyNotKept();
     ShowInputsStatus(settings.request.nt);
+    NoteInputsUsed(settings);
     if (shown)
         sequence->FrameShown(seqIndex);
     else if (sequence->IsActive())

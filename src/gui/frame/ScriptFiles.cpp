@@ -11,6 +11,7 @@
 #include "gui/params/ParamsPanel.h"
 #include "gui/run/AutoRefresh.h"
 #include "gui/run/PlaybackController.h"
+#include "gui/run/ScriptFileWatch.h"
 #include "gui/widgets/FileDialogEX.h"
 
 #include <wx/filename.h>
@@ -34,6 +35,8 @@ void FrameMain_cls::MarkScriptSaved()
 {
     document.MarkSaved(leftPanel->GetScriptText());
     UpdateTitle();
+    if (fileWatch)
+        fileWatch->DocumentChanged();
 }
 
 void FrameMain_cls::OnEditorChanged(wxCommandEvent& event)
@@ -256,6 +259,8 @@ bool FrameMain_cls::SaveScriptTo(const wxString& path)
         return false;
     }
     UpdateTitle();
+    // What was just written is the window's own: no reload question for it.
+    fileWatch->DocumentChanged();
     recentScripts->Add(path);
     paramsPanel->ScriptSaved(path);
     // Saved: the copy goes, and removing it writes nothing that could fail.

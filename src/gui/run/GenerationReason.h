@@ -11,4 +11,5 @@ enum class GenerationReason
     SequenceFrame,  // the next frame of a running sequence
     SequenceEnd,    // the image for index 0 after the last frame
     AutoRefresh,    // typing stopped with Auto Refresh on
+    FileChanged,    // the script's file or an input changed on disk
 };
