@@ -2,6 +2,8 @@
 
 #include "core/files/NoFile.h"
 
+#include <wx/filename.h>
+
 GenerationInputs::GenerationInputs(ImageCache& imageCache)
     : cache(imageCache)
 {
@@ -32,6 +34,17 @@ void GenerationInputs::RefreshTable(const wxString& name)
 {
     // No name (or "None") asks for no table, so none is missing.
     tableMissing = !tableData.LoadTable(name) && !name.empty() && !IsNoFile(name);
+}
+
+void GenerationInputs::FileChanged(const wxString& path)
+{
+    cache.Forget(path);
+    wxFileName wanted(path);
+    wanted.MakeAbsolute();
+    wxFileName table(tableData.GetLastName());
+    table.MakeAbsolute();
+    if (!tableData.GetLastName().empty() && table.GetFullPath() == wanted.GetFullPath())
+        tableData.Forget();
 }
 
 RenderResult GenerationInputs::Generate(const GenerationSettings& settings)

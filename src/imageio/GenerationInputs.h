@@ -37,6 +37,9 @@ public:
     // load failed).
     void RefreshTable(const wxString& name);
 
+    // A file was seen to change on disk: the next refresh reads it again.
+    void FileChanged(const wxString& path);
+
     const wxImage* GetBaseImage(int slot) const { return baseImages[slot]; }
     const wxString& GetBaseImageName(int slot) const { return baseImageNames[slot]; }
     const TableData& GetTableData() const { return tableData; }

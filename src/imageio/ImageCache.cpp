@@ -2,6 +2,8 @@
 
 #include "core/files/NoFile.h"
 
+#include <wx/filename.h>
+
 
 wxImage* ImageCache::Load(const wxString& name)
 {
@@ -11,7 +13,7 @@ wxImage* ImageCache::Load(const wxString& name)
     // and the next Load reads the file again.
     const FileStamp stamp = StampOf(name);
     for (int i = 0; i < kSlots; ++i)
-        if (names[i] == name && stamps[i] == stamp && images[i].IsOk())
+        if (stamp.exists && names[i] == name && stamps[i] == stamp && images[i].IsOk())
         {
             ++useCounts[i];
             return &images[i];
@@ -51,6 +53,19 @@ void ImageCache::Release(const wxImage* image)
     const int slot = SlotOf(image);
     if (slot >= 0 && useCounts[slot] > 0)
         --useCounts[slot];
+}
+
+void ImageCache::Forget(const wxString& path)
+{
+    wxFileName wanted(path);
+    wanted.MakeAbsolute();
+    for (int i = 0; i < kSlots; ++i)
+    {
+        wxFileName name(names[i]);
+        name.MakeAbsolute();
+        if (!names[i].empty() && name.GetFullPath() == wanted.GetFullPath())
+            stamps[i] = FileStamp();
+    }
 }
 
 int32_t ImageCache::GetUseCount(const wxImage* image) const

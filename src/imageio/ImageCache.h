@@ -25,6 +25,10 @@ public:
     wxImage* Load(const wxString& name);
     // Gives back one hold on an image that Load returned; null is ignored.
     void Release(const wxImage* image);
+    // The file was seen to change: the next Load reads it, even when the
+    // change left the stamp as it was (two writes within one clock tick).
+    // Held images stay as they are.
+    void Forget(const wxString& path);
 
     int32_t GetUseCount(const wxImage* image) const;
     int32_t GetNextSlot() const { return nextSlot; }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Edit > Watch Script File with the real program: the script's file saved by
 # another program, by rename (as most editors save) and in place, is read in
-# and shown, each within a second; with unsaved changes in the window the
+# and shown, each within a second, a running generation giving way; with unsaved changes in the window the
 # question comes, Return keeps the window's script and Alt+R reloads; a base
-# image rewritten on disk is used at once. Ctrl+Q keeps the setting.
+# image rewritten on disk is used at once. Turned off in the Edit menu, a
+# change is left alone, and Ctrl+Q keeps the setting.
 # Usage: real-window-watch-test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/xvfb-session.sh"
@@ -15,6 +16,8 @@ if ! inside_session; then
   printf 'return C.GetRGBNormal(0, 0.5, 0.5, 0)\n' > "$work/root/scripts/image.txt"
   convert -size 16x16 xc:'#00ffff' "$work/root/Samples/DefaultImageA_2K.png"
   session_run
+  grep -qx 'WatchScriptFile=0' "$work/bin/TintlatheConfigure.txt" \
+    || { echo "the settings do not keep watching turned off"; cat "$work/bin/TintlatheConfigure.txt"; exit 1; }
   echo "the watched files were followed"
   exit 0
 fi
@@ -67,6 +70,15 @@ changed_within_second 0000FF "set_text '0, 0, 255'" "set_text '0, 255, 0'" 00FF0
 # file it first led to.
 changed_within_second FFFF00 "rename_text '255, 255, 0'" "rename_text '0, 0, 255'" 0000FF
 
+# A text that comes while a generation runs stops it, and the newest shows:
+# the slow script would run for minutes.
+rename_text '0, 0, 0' && sleep 0.3
+printf 'local s = 0\nfor i = 1, 1e7 do s = s + i end\nreturn 0, 0, 0\n' > scripts/.slow && mv scripts/.slow scripts/watched.txt
+sleep 1.5
+rename_text '255, 255, 0'
+wait_colour FFFF00 10 || fail "a change during a long generation did not stop it (centre $(centre))"
+echo "a running generation gave way $waited_ms ms after the change"
+
 # Unsaved changes: a comment typed at the end of the editor.
 locate editor
 click_at $((x + w / 2)) $((y + h / 2))
@@ -109,5 +121,20 @@ wait_colour FF8000 10 || fail "the rewritten base image was not used (centre $(c
 echo "the rewritten base image was shown $waited_ms ms after"
 convert -size 16x16 xc:'#0080ff' png:- > Samples/DefaultImageA_2K.png
 wait_colour 0080FF 10 || fail "the base image written in place was not used (centre $(centre))"
+
+# Edit > Watch Script File (Search is highlighted as the menu opens; five
+# down past Undo, Redo, Generate and Auto Refresh) turns it off: a change
+# on disk is left alone then, and Ctrl+Q keeps the choice.
+press alt+e
+sleep 0.8
+xdotool key Down Down Down Down Down
+sleep 0.2
+import -window root "$WORK/edit-menu.png"
+xdotool key Return
+sleep 0.5
+rename_text '255, 255, 255'
+sleep 1.5
+import -window root "$WORK/shot.png"
+[ "$(centre)" == "0080FF" ] || fail "with watching off the changed file was still read (centre $(centre))"
 
 quit_program ""

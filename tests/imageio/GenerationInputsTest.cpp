@@ -138,11 +138,11 @@ TEST(GenerationInputs, BaseImageReplacedByGarbageBetweenFrames)
         wxFFile garbage(folder.File("a.png"), "wb");
         garbage.Write("\x89PNG but not really", 19);
     }
-    // The same name keeps the image it loaded; nothing is read again.
+    // The file changed, so it is read again, and its garbage gives no image.
     Names(inputs, folder.File("a.png"), "None");
-    ASSERT_NE(inputs.GetBaseImage(0), nullptr);
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 5);
-    EXPECT_EQ(cache.GetFileLoads(), 1);
+    EXPECT_EQ(inputs.GetBaseImage(0), nullptr);
+    EXPECT_TRUE(inputs.BaseImageMissing(0));
+    EXPECT_EQ(cache.GetFileLoads(), 2);
     // A fresh name that holds garbage gives no image and says so.
     {
         wxFFile garbage(folder.File("b.png"), "wb");
@@ -151,4 +151,36 @@ TEST(GenerationInputs, BaseImageReplacedByGarbageBetweenFrames)
     Names(inputs, folder.File("b.png"), "None");
     EXPECT_EQ(inputs.GetBaseImage(0), nullptr);
     EXPECT_TRUE(inputs.BaseImageMissing(0));
+}
+
+TEST(GenerationInputs, ABaseImageRewrittenOnDiskIsUsedNextTime)
+{
+    TempDir folder;
+    const wxString name = folder.File("x.png");
+    ASSERT_TRUE(PatternImage(2, 2, 1).SaveFile(name, wxBITMAP_TYPE_PNG));
+    ImageCache cache;
+    GenerationInputs inputs(cache);
+    Names(inputs, name, "None");
+    const wxImage* before = inputs.GetBaseImage(0);
+    ASSERT_NE(before, nullptr);
+    Names(inputs, name, "None");
+    EXPECT_EQ(inputs.GetBaseImage(0), before);  // unchanged: the image held
+    EXPECT_EQ(cache.GetFileLoads(), 1);
+
+    ASSERT_TRUE(PatternImage(3, 3, 5).SaveFile(name, wxBITMAP_TYPE_PNG));
+    Names(inputs, name, "None");
+    ASSERT_NE(inputs.GetBaseImage(0), nullptr);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetWidth(), 3);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 5);
+    EXPECT_EQ(cache.GetUseCount(before), 0);  // the old one given back
+
+    // Caught half written: missing this time, read once it is whole.
+    ASSERT_TRUE(wxFFile(name, "wb").Write("\x89PNG\r\n\x1a\n", 8));
+    Names(inputs, name, "None");
+    EXPECT_EQ(inputs.GetBaseImage(0), nullptr);
+    EXPECT_TRUE(inputs.BaseImageMissing(0));
+    ASSERT_TRUE(PatternImage(2, 2, 8).SaveFile(name, wxBITMAP_TYPE_PNG));
+    Names(inputs, name, "None");
+    ASSERT_NE(inputs.GetBaseImage(0), nullptr);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 8);
 }

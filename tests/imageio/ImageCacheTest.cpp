@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 TEST(ImageCache, NoneAndEmptyAndMissingGiveNoImage)
@@ -141,4 +143,50 @@ TEST(ImageCache, ViewExposesRgbLayout)
     EXPECT_EQ(view.data[(1 * 3 + 2) * 3 + 0], 25);
     EXPECT_EQ(view.data[(1 * 3 + 2) * 3 + 1], 10);
     EXPECT_FALSE(ViewOf(nullptr).Present());
+}
+
+TEST(ImageCache, AFileChangedOnDiskIsReadAgainWhileTheHeldImageStays)
+{
+    namespace fs = std::filesystem;
+    TempDir folder;
+    const wxString name = folder.File("a.png");
+    ASSERT_TRUE(PatternImage(4, 3, 1).SaveFile(name, wxBITMAP_TYPE_PNG));
+    ImageCache cache;
+    wxImage* first = cache.Load(name);
+    ASSERT_NE(first, nullptr);
+
+    // Saved by rename, as editors do, with another size.
+    ASSERT_TRUE(PatternImage(5, 2, 7).SaveFile(folder.File("a.png.tmp"), wxBITMAP_TYPE_PNG));
+    fs::rename(fs::path(folder.File("a.png.tmp").ToStdString()), fs::path(name.ToStdString()));
+    wxImage* second = cache.Load(name);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetWidth(), 5);
+    EXPECT_EQ(second->GetBlue(0, 0), 7);
+    // The first holder's image is as it was.
+    EXPECT_EQ(first->GetWidth(), 4);
+    EXPECT_EQ(first->GetBlue(0, 0), 1);
+    EXPECT_EQ(cache.GetFileLoads(), 2);
+
+    // Written in place with as many bytes: the time tells.
+    ASSERT_TRUE(PatternImage(5, 2, 9).SaveFile(name, wxBITMAP_TYPE_PNG));
+    const fs::path path(name.ToStdString());
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    wxImage* third = cache.Load(name);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetBlue(0, 0), 9);
+    // Unchanged since: served without a read.
+    EXPECT_EQ(cache.Load(name), third);
+    EXPECT_EQ(cache.GetFileLoads(), 3);
+    // Seen to change, whatever the stamp says: read again.
+    cache.Forget(name);
+    EXPECT_NE(cache.Load(name), nullptr);
+    EXPECT_EQ(cache.GetFileLoads(), 4);
+
+    // Gone, or caught half written: no image, and the held ones stay.
+    ASSERT_TRUE(wxFFile(name, "wb").Write("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(cache.Load(name), nullptr);
+    fs::remove(path);
+    EXPECT_EQ(cache.Load(name), nullptr);
+    EXPECT_EQ(first->GetBlue(0, 0), 1);
 }

@@ -24,6 +24,9 @@ public:
     // tried again next time and a return to the earlier file reads it again.
     bool LoadTable(const wxString& name);
 
+    // The file was seen to change: the next LoadTable reads it again.
+    void Forget() { lastStamp = FileStamp(); }
+
     // Replaces the rows with those parsed from already decoded text.
     void ParseText(const wxString& text);
 

@@ -31,6 +31,7 @@ void FrameMain_cls::BuildFileWatch()
             RequestGeneration(GenerationReason::FileChanged);
     };
     host.say = [this](const wxString& line) { AppendMessage(line); };
+    host.inputChanged = [this](const wxString& path) { generationInputs.FileChanged(path); };
     host.regenerate = [this] { RequestGeneration(GenerationReason::FileChanged); };
     fileWatch = std::make_unique<ScriptFileWatch>(std::move(host), watchScriptFile);
 }

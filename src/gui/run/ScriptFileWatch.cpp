@@ -108,6 +108,7 @@ void ScriptFileWatch::FileChanged(const wxString& path)
         scriptPending = true;
     if (std::find(inputs.begin(), inputs.end(), path) != inputs.end())
     {
+        host.inputChanged(path);
         inputsPending = true;
         retries = 0;  // a new version deserves its own tries
     }

@@ -42,6 +42,8 @@ struct ScriptFileWatchHost
     std::function<void(const wxString& path)> reload;
     // A line below the message box's text.
     std::function<void(const wxString& line)> say;
+    // An input's file was seen to change: it is read again next time.
+    std::function<void(const wxString& path)> inputChanged;
     // The inputs changed: a generation of the window as it stands.
     std::function<void()> regenerate;
 };

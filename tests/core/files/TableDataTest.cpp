@@ -177,20 +177,31 @@ TEST(TableDataTest, EveryEncodingReadsLikeAscii)
     }
 }
 
-TEST(TableDataTest, SameNameIsReadOnce)
+TEST(TableDataTest, SameNameIsReadAgainOnlyOnceTheFileChanged)
 {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const fs::path first = dir.path / "first.txt";
     const fs::path second = dir.path / "second.txt";
+    const fs::path swap = dir.path / "first.txt.swp";
     WriteBytes(first, "1 2\n");
     WriteBytes(second, "3 4\n");
 
     TableData table;
     EXPECT_TRUE(table.LoadTable(FromPath(first)));
-    WriteBytes(first, "9 9\n9 9\n");
-    EXPECT_TRUE(table.LoadTable(FromPath(first)));
     EXPECT_EQ(RowsOf(table), (Rows{{1, 2}}));
+    // Written in place, then saved by rename as editors do: each is read.
+    WriteBytes(first, "5 6\n7 8\n");
+    EXPECT_TRUE(table.LoadTable(FromPath(first)));
+    EXPECT_EQ(RowsOf(table), (Rows{{5, 6}, {7, 8}}));
+    WriteBytes(swap, "9 10\n");
+    fs::rename(swap, first);
+    EXPECT_TRUE(table.LoadTable(FromPath(first)));
+    EXPECT_EQ(RowsOf(table), (Rows{{9, 10}}));
+    // Gone: the table no longer holds it.
+    fs::remove(first);
+    EXPECT_FALSE(table.LoadTable(FromPath(first)));
+    EXPECT_TRUE(RowsOf(table).empty());
 
     EXPECT_TRUE(table.LoadTable(FromPath(second)));
     EXPECT_EQ(RowsOf(table), (Rows{{3, 4}}));
