@@ -32,10 +32,9 @@ wxString SequenceSession::MakeEndNote(const wxString& runNote, bool complete) co
 {
     wxString text = SequenceEndText(runner.FramesWritten(), FullPath(firstName), FullPath(lastName), complete);
     if (runner.FramesKept() > 0)
-        text += " " + wxString::Format(wxPLURAL("%lld frame that was complete already was kept.",
-                                                "%lld frames that were complete already were kept.",
-                                                runner.FramesKept()),
-                                       static_cast<long long>(runner.FramesKept()));
+        text += " " + (runner.FramesKept() == 1 ? _("One frame that was complete already was kept.")
+                                                : wxString::Format(_("%lld frames that were complete already were kept."),
+                                                                   static_cast<long long>(runner.FramesKept())));
     return runNote.empty() ? text : text + " " + runNote;
 }
 
