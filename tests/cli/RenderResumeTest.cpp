@@ -4,6 +4,8 @@
 
 #include "RenderCliFixture.h"
 
+#include <wx/arrstr.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,10 @@ TEST_F(RenderResume, AfterAKilledRunTheFramesEqualAWholeRun)
     ASSERT_EQ(resumed.status, 0) << resumed.errors;
     for (int index = 0; index < 12; ++index)
         EXPECT_EQ(Read(Frame("part", index)), Read(Frame("whole", index))) << "frame " << index;
+    // Nor is a temporary the killed process was writing left beside them.
+    wxArrayString left;
+    wxDir::GetAllFiles(folder.File("part"), &left, wxEmptyString, wxDIR_FILES);
+    EXPECT_EQ(left.size(), 12u) << (left.empty() ? wxString() : wxJoin(left, ' '));
     // The frames the kill left whole were kept, not made again.
     EXPECT_NE(resumed.errors.find(" of 12 frames were complete already and were kept"), std::string::npos)
         << resumed.errors;

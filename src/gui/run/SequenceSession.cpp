@@ -10,6 +10,9 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <memory>
 
 namespace
 {
@@ -82,7 +85,11 @@ void SequenceSession::Start(bool resume)
             return CheckFrameFile(top.GetOutputFileName(index), size.x, size.y).state == FrameState::Complete;
         };
     }
-    runner.Start(first, end, firstFile, secondFile, std::move(keep));
+    {
+        // Each kept frame is read and decoded whole: tens of ms for a large one.
+        std::unique_ptr<wxBusyCursor> busy(resume ? new wxBusyCursor : nullptr);
+        runner.Start(first, end, firstFile, secondFile, std::move(keep));
+    }
     if (!runner.IsActive())
     {
         host.setMessageText(wxString::Format(_("Every frame of the sequence, \"%s\" to \"%s\", is complete already: "
