@@ -1,6 +1,6 @@
 #include "cli/MissingFrames.h"
 
-#include "cli/FrameCheck.h"
+#include "imageio/FrameCheck.h"
 #include "core/files/NumberedFileName.h"
 
 #include <cstdint>

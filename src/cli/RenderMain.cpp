@@ -16,6 +16,8 @@
 #include "core/platform/OutputFile.h"
 #include "core/platform/ProcessPipe.h"
 #include "core/platform/StopSignals.h"
+#include "core/platform/FileChangeWait.h"
+#include "imageio/FrameCheck.h"
 #include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
 
@@ -132,9 +134,16 @@ struct RenderRun
           outputName(options.output),
           imageNames{NumberedFileName(options.imageA), NumberedFileName(options.imageB)},
           tableName(options.table),
+          inputs(std::make_unique<GenerationInputs>()),
           guard(cancelRequested, saver, kCancelled),
+          changes(options.watch ? FileChangeWait::Create() : nullptr),
           // Ctrl+C, SIGTERM and SIGHUP all cancel, and end a script that does not stop.
-          stopSignals([this](const char* signalName) { guard.Stop(signalName); }),
+          stopSignals([this](const char* signalName) {
+              stopRequested.store(true);
+              guard.Stop(signalName);
+              if (changes)
+                  changes->Interrupt();
+          }),
           progress(options.sequence && !options.quiet && IsTerminal(stderr)),
           first(options.framesGiven ? options.firstFrame : options.minIndex),
           end(options.framesGiven ? options.endFrame : options.maxIndex),
@@ -146,17 +155,21 @@ struct RenderRun
     }
 
     const RenderOptions& options;
-    const wxString script;
+    wxString script;  // read again by --watch
     const wxString scriptName;
     const StandardOutput standardOutput;
     const NumberedFileName outputName;
     const NumberedFileName imageNames[2];
     const NumberedFileName tableName;
 
-    GenerationInputs inputs;
+    // --watch reads the inputs afresh for every render, through a cache of its own.
+    std::unique_ptr<ImageCache> watchCache;
+    std::unique_ptr<GenerationInputs> inputs;
     ImageSaver saver;
     std::atomic<bool> cancelRequested{false};
+    std::atomic<bool> stopRequested{false};
     RenderGuard guard;
+    const std::unique_ptr<FileChangeWait> changes;  // with --watch
     const StopSignalWatcher stopSignals;
     std::set<wxString> warned;
     const bool progress;
@@ -220,10 +233,10 @@ GenerationSettings FrameSettings(RenderRun& run, int32_t index)
 void WarnMissingInputs(RenderRun& run, const GenerationSettings& settings)
 {
     for (int slot = 0; slot < 2; ++slot)
-        if (run.inputs.BaseImageMissing(slot) && run.warned.insert(settings.baseImageNames[slot]).second)
+        if (run.inputs->BaseImageMissing(slot) && run.warned.insert(settings.baseImageNames[slot]).second)
             PrintError(wxString::Format("warning: base image %c \"", slot == 0 ? 'A' : 'B')
                        + settings.baseImageNames[slot] + "\" cannot be read; its samples are magenta");
-    if (run.inputs.TableMissing() && !IsNoFile(settings.tableName) && run.warned.insert(settings.tableName).second)
+    if (run.inputs->TableMissing() && !IsNoFile(settings.tableName) && run.warned.insert(settings.tableName).second)
         PrintError("warning: table file \"" + settings.tableName + "\" cannot be read; the table is empty");
 }
 
@@ -243,9 +256,9 @@ void SayFrameDetails(const RenderRun& run, const GenerationSettings& settings, c
         return IsNoFile(name) ? wxString("None") : "\"" + name + "\"" + (missing ? " (unreadable)" : "");
     };
     PrintError(wxString::Format("frame %d inputs: image A ", index)
-               + input(settings.baseImageNames[0], run.inputs.BaseImageMissing(0)) + ", image B "
-               + input(settings.baseImageNames[1], run.inputs.BaseImageMissing(1)) + ", table "
-               + input(settings.tableName, run.inputs.TableMissing()));
+               + input(settings.baseImageNames[0], run.inputs->BaseImageMissing(0)) + ", image B "
+               + input(settings.baseImageNames[1], run.inputs->BaseImageMissing(1)) + ", table "
+               + input(settings.tableName, run.inputs->TableMissing()));
 }
 
 // A cancelled frame ends the run: an animation is dropped whole, images
@@ -309,7 +322,7 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
     GenerationSettings settings = FrameSettings(run, index);
     run.guard.FrameStarted(index, run.options.timeLimitSeconds, run.progress ? "\n" : "");
     const auto started = std::chrono::steady_clock::now();
-    RenderResult result = run.inputs.Generate(settings);
+    RenderResult result = run.inputs->Generate(settings);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     run.guard.FrameEnded();
 
@@ -364,6 +377,73 @@ int FinishRun(RenderRun& run)
     return run.scriptErrors ? kScriptError : kWritten;
 }
 
+// --resume: a frame already on disk as a whole image of the size asked for
+// stays; one cut short by a killed run, or of another size, is rendered again.
+bool FrameAlreadyComplete(const RenderRun& run, int32_t index)
+{
+    return run.options.resume
+           && CheckFrameFile(run.outputName.NameFor(index), run.options.width, run.options.height).state
+                  == FrameState::Complete;
+}
+
+// --watch: the files whose change calls for a new render.
+std::vector<wxString> WatchedFiles(const RenderRun& run)
+{
+    const int32_t index = run.options.index;
+    return {run.options.scriptPath, run.imageNames[0].NameFor(index), run.imageNames[1].NameFor(index),
+            run.tableName.NameFor(index)};
+}
+
+// --watch: renders, waits for a change, renders again, until a request to
+// stop. A script that cannot be read or fails is said, and the watch goes
+// on; the output is only ever replaced whole, and the last write is waited
+// for before each wait, so a stop leaves no temporary behind.
+int WatchAndRender(RenderRun& run)
+{
+    const RenderOptions& options = run.options;
+    constexpr std::chrono::milliseconds kQuiet{200};
+    if (!options.quiet)
+        PrintError("watching \"" + options.scriptPath + "\" and its inputs; Ctrl+C stops");
+    for (bool first = true;; first = false)
+    {
+        // The watch starts before the files are read, so a change while
+        // they are read is not missed.
+        run.changes->SetFiles(WatchedFiles(run));
+        bool render = first;
+        if (!first)
+        {
+            wxString script;
+            wxString scriptName;
+            if (ReadScriptFor(options, script, scriptName))
+            {
+                ParamOutcome params = ResolveRenderParams(options.params, script, options.scriptPath);
+                render = params.exitStatus < 0;
+                run.script = std::move(script);
+                run.params = std::move(params.values);
+                run.paramNotesShown = false;
+            }
+        }
+        if (render)
+        {
+            run.inputs.reset();
+            run.watchCache = std::make_unique<ImageCache>();
+            run.inputs = std::make_unique<GenerationInputs>(*run.watchCache);
+            run.warned.clear();
+            run.scriptErrors = false;
+            int status = kWritten;
+            const bool written = RenderFrame(run, options.index, 1, status) && CheckSaved(run.saver, run.standardOutput);
+            if (run.stopRequested.load())
+                return status;
+            run.cancelRequested.store(false);  // a time limit's cancel ends that render only
+            if (written && !options.quiet)
+                PrintError("wrote \"" + run.outputName.NameFor(options.index) + "\"" + (run.scriptErrors ? " (with script errors)" : ""));
+        }
+        if (!run.changes->Wait(kQuiet))
+            break;
+    }
+    return CheckSaved(run.saver, run.standardOutput) ? kWritten : kFailed;
+}
+
 int Run(const RenderOptions& options)
 {
     if (options.taskGiven && options.firstFrame == options.endFrame)
@@ -390,17 +470,26 @@ int Run(const RenderOptions& options)
     run.params = std::move(params.values);
     if (!OpenAnimation(run))
         return kFailed;
+    if (options.watch)
+        return WatchAndRender(run);
     int32_t index = options.sequence ? run.first : options.index;
+    int64_t kept = 0;
     for (int64_t frame = 1;; ++frame)
     {
         int status = kWritten;
-        if (!RenderFrame(run, index, frame, status))
+        if (FrameAlreadyComplete(run, index))
+            ++kept;
+        else if (!RenderFrame(run, index, frame, status))
             return status;
         if (!options.sequence || int64_t(index) + 1 >= run.end)
             break;
         ++index;
     }
-    return FinishRun(run);
+    const int status = FinishRun(run);
+    if (options.resume && !options.quiet)
+        PrintError(wxString::Format("%lld of %lld frames were complete already and were kept",
+                                    static_cast<long long>(kept), static_cast<long long>(run.frames)));
+    return status;
 }
 
 }  // namespace

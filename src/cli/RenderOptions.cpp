@@ -54,6 +54,14 @@ const wxCmdLineEntryDesc kOptions[] = {
      "render nothing: list the frames of min..max-1 (or of --frames or --task) that are not on disk as complete "
      "images of --width x --height, one file name per line; exit 1 if any, 0 if none (no SCRIPT needed)",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "resume",
+     "render only the frames of min..max-1 (or of --frames or --task) that are not on disk as complete images of "
+     "--width x --height yet; a frame cut short is rendered again (implies --sequence)",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "watch",
+     "render the image, then again whenever the script, a base image or the table changes on disk, until Ctrl+C; "
+     "a script error is said and the watch goes on",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "animation",
      "write the sequence's frames min..max-1 (or --frames) as one animation instead of numbered images: "
      "a looping GIF (256-colour palettes, shared or per frame, dithered), or an MP4 (H.264) or WebM (VP9) made by ffmpeg "
@@ -381,7 +389,33 @@ bool ReadTaskAndMissing(const wxCmdLineParser& parser, RenderOptions& options, w
         if (!CheckRange("--missing", options, message))
             return false;
     }
-    else if (options.scriptPath.empty())
+    options.resume = parser.Found("resume");
+    options.watch = parser.Found("watch");
+    if (options.resume)
+    {
+        if (options.missing || options.watch)
+        {
+            message = wxString("--resume renders the frames that --missing would list; give one of ")
+                      + (options.missing ? "--missing" : "--watch") + " and --resume";
+            return false;
+        }
+        if (!options.animation.empty() || options.output == "-")
+        {
+            message = "--resume looks for numbered image files (-o TEMPLATE), not an animation or standard output";
+            return false;
+        }
+        options.sequence = true;
+    }
+    if (options.watch)
+    {
+        if (options.sequence || options.missing || options.output == "-" || options.scriptPath == "-")
+        {
+            message = "--watch renders one image to a file, again and again: not with a sequence, --missing, "
+                      "or standard input or output";
+            return false;
+        }
+    }
+    if (!options.missing && options.scriptPath.empty())
     {
         message = "no SCRIPT to render given (see tintlathe-render --help)";
         return false;

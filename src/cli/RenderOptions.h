@@ -35,6 +35,11 @@ struct RenderOptions
     // --missing: list the frames not on disk as complete images instead of
     // rendering; no script needed.
     bool missing = false;
+    // --resume: render only the frames that are not complete images on disk
+    // yet. --watch: render the one image again whenever the script or an
+    // input changes, until stopped.
+    bool resume = false;
+    bool watch = false;
     wxString imageA = "Samples/DefaultImageA_2K.png";
     wxString imageB = "Samples/DefaultImageB_2K.png";
     wxString table = "Samples/table.txt";

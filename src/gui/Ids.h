@@ -60,4 +60,5 @@ enum : wxWindowID
     ID_MENU_EXAMPLE_FIRST = 6210,  // one for each example script listed
     ID_MENU_EXAMPLE_LAST = 6289,
     ID_MENU_WATCH_SCRIPT_FILE = 6340,
+    ID_SEQUENCE_RESUME = 6360,
 };

@@ -2,15 +2,39 @@
 
 #include <wx/intl.h>
 
-void SequenceRunner::Start(int32_t first, int32_t end, const wxString& firstName, const wxString& secondName)
+void SequenceRunner::Start(int32_t first, int32_t end, const wxString& firstName, const wxString& secondName,
+                           std::function<bool(int32_t)> keepFrame)
 {
-    active = true;
     note.clear();
     firstIndex = first;
+    keep = std::move(keepFrame);
+    kept = 0;
     written = 0;
-    planned = int64_t(end) > int64_t(first) ? int64_t(end) - int64_t(first) : 1;
-    if (int64_t(end) > int64_t(first) + 1 && secondName == firstName)
+    startIndex = NextToRender(first, end);
+    Plan(end);
+    // An empty range still renders its one frame; a resumed one whose frames are all there, none.
+    active = !(keep && int64_t(end) > int64_t(first) && startIndex >= end);
+    if (active && int64_t(end) > int64_t(first) + 1 && secondName == firstName)
         note = wxString::Format(_("The output name \"%s\" has no number: every frame overwrites it."), firstName);
+}
+
+int32_t SequenceRunner::NextToRender(int64_t index, int32_t end)
+{
+    if (keep)
+        while (index < end && keep(int32_t(index)))
+        {
+            ++kept;
+            ++index;
+        }
+    return index < end ? int32_t(index) : end;
+}
+
+void SequenceRunner::Plan(int32_t end)
+{
+    // The user may move the end while the run goes on.
+    planned = int64_t(end) > int64_t(firstIndex) ? int64_t(end) - int64_t(firstIndex) - kept : 1;
+    if (planned < written)
+        planned = written;
 }
 
 void SequenceRunner::Stop()
@@ -23,17 +47,15 @@ SequenceRunner::Next SequenceRunner::FrameSaving(int32_t index, int32_t end)
 {
     savingIndex = index;
     ++written;
-    // The user may move the end while the run goes on.
-    planned = int64_t(end) > int64_t(firstIndex) ? int64_t(end) - int64_t(firstIndex) : 1;
-    if (planned < written)
-        planned = written;
     Next next;
-    if (int64_t(index) + 1 >= end)
+    const int32_t following = int64_t(index) + 1 >= end ? end : NextToRender(int64_t(index) + 1, end);
+    Plan(end);
+    if (following >= end)
     {
         Stop();
         next.finished = true;
         return next;
     }
-    next.index = index + 1;
+    next.index = following;
     return next;
 }

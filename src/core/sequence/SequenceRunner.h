@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 
 class SequenceRunner
 {
@@ -16,7 +17,13 @@ public:
     // Starts at first. When the first two frames would be written to the
     // same file (an output name without a number), Note() says so for the
     // whole run; end is the range's end as it reads now.
-    void Start(int32_t first, int32_t end, const wxString& firstName, const wxString& secondName);
+    // To resume a run, keep tells which frames are done already (a whole
+    // image on disk): they are passed over, here and after each frame.
+    void Start(int32_t first, int32_t end, const wxString& firstName, const wxString& secondName,
+               std::function<bool(int32_t index)> keep = {});
+    // Where the run starts: first, or the first frame not kept; when every
+    // frame is kept the run has not started (IsActive() is false).
+    int32_t StartIndex() const { return startIndex; }
     // Ends the run (the toggle, Escape, or a frame that could not be made).
     void Stop();
 
@@ -42,8 +49,11 @@ public:
 
     // Frames handed to the saver since Start, and how many the range holds
     // (as the end read at the last frame, or at Start).
+    // Kept frames are in neither count.
     int64_t FramesWritten() const { return written; }
     int64_t FramesPlanned() const { return planned; }
+    // Frames passed over because keep said they were done.
+    int64_t FramesKept() const { return kept; }
     // The last frame handed to the saver could not be written after all.
     void FrameNotWritten()
     {
@@ -53,7 +63,14 @@ public:
 
 private:
     bool active = false;
+    // The next frame from index on that is not kept (end when none is).
+    int32_t NextToRender(int64_t index, int32_t end);
+    void Plan(int32_t end);
+
     int32_t firstIndex = 0;
+    int32_t startIndex = 0;
+    std::function<bool(int32_t)> keep;
+    int64_t kept = 0;
     int64_t written = 0;
     int64_t planned = 0;
     int32_t savingIndex = -1;

@@ -41,7 +41,12 @@ void FrameMain_cls::BuildControllers()
     sequenceHost.saveImage = [this](const wxString& path) { return SaveImage(path); };
     sequenceHost.requestGeneration = [this](GenerationReason reason) { RequestGeneration(reason); };
     sequenceHost.showRunning = [this](bool running) { ShowSequenceRunning(running); };
+    sequenceHost.imageSize = [this] { return wxSize(leftPanel->GetImageWidth(), leftPanel->GetImageHeight()); };
     sequence = std::make_unique<SequenceSession>(*topPanel, std::move(sequenceHost));
+    topPanel->onResume = [this] {
+        if (!sequence->IsActive())
+            sequence->Start(true);
+    };
 
     PlaybackHost playbackHost;
     playbackHost.content = [this](const wxString& script) {

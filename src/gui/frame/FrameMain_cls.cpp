@@ -474,6 +474,7 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     add("currentText", topPanel->currentText);
     add("outputText", topPanel->outputText);
     add("outputBrowse", topPanel->browseButton);
+    add("resumeButton", topPanel->resumeButton);
     add("slider", topPanel->slider);
     add("playToggle", topPanel->playButton);
     add("playRate", topPanel->rateSpin);

@@ -22,7 +22,11 @@ void FrameMain_cls::OnSequenceToggle(wxRibbonToolBarEvent& event)
 void FrameMain_cls::ShowSequenceRunning(bool running)
 {
     if (running)
+    {
         sequenceToolBar->SetToolNormalBitmap(ID_TOOL_SEQUENCE, ProgramIcon(kArtDelete, wxSize(48, 48)));
+        // Resume starts a run without the toggle: it must read as pressed, so a click on it stops.
+        sequenceToolBar->ToggleTool(ID_TOOL_SEQUENCE, true);
+    }
     else
     {
         sequenceToolBar->SetToolNormalBitmap(ID_TOOL_SEQUENCE, ProgramIcon(kArtSaveSequence));

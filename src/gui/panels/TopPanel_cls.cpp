@@ -20,6 +20,7 @@ wxBEGIN_EVENT_TABLE(TopPanel_cls, wxPanel)
     EVT_TEXT(ID_CURRENT_INDEX, TopPanel_cls::OnCurrentText)
     EVT_COMMAND_SCROLL_CHANGED(ID_INDEX_SLIDER, TopPanel_cls::OnSliderChanged)
     EVT_COMMAND_SCROLL_THUMBTRACK(ID_INDEX_SLIDER, TopPanel_cls::OnSliderTrack)
+    EVT_BUTTON(ID_SEQUENCE_RESUME, TopPanel_cls::OnResume)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -66,6 +67,11 @@ TopPanel_cls::TopPanel_cls(wxWindow* parent, ConfItemSTR_cls* lastOutput)
     rangeRow->Add(minText, 0, wxEXPAND);
     rangeRow->Add(maxText, 0, wxEXPAND);
     outputRow->AddTo(rangeRow);
+    resumeButton = new wxButton(this, ID_SEQUENCE_RESUME, _("Resume"), wxDefaultPosition, wxDefaultSize,
+                                0, wxDefaultValidator, "resumeButton");
+    resumeButton->SetToolTip(_("Render the frames of the sequence that are not yet complete image files; the "
+                               "others are kept"));
+    rangeRow->Add(resumeButton, 0, wxEXPAND);
 
     slider = new wxSlider(this, ID_INDEX_SLIDER, 0, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL,
                           wxDefaultValidator, "slider");
@@ -203,6 +209,12 @@ void TopPanel_cls::OnSliderChanged(wxScrollEvent& event)
         currentText->SetValue(position);
     if (onScrub)
         onScrub(event.GetPosition());
+}
+
+void TopPanel_cls::OnResume(wxCommandEvent&)
+{
+    if (onResume)
+        onResume();
 }
 
 void TopPanel_cls::OnSliderTrack(wxScrollEvent& event)

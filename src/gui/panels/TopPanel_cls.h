@@ -46,12 +46,15 @@ public:
     // Called with the index when the user moves the slider (drag or keys),
     // after the current field has followed.
     std::function<void(int32_t)> onScrub;
+    // The Resume button: render the frames of the range not on disk yet.
+    std::function<void()> onResume;
 
     wxTextCtrl* minText = nullptr;
     wxTextCtrl* maxText = nullptr;
     wxTextCtrl* currentText = nullptr;
     wxTextCtrl* outputText = nullptr;
     wxButton* browseButton = nullptr;
+    wxButton* resumeButton = nullptr;
     wxSlider* slider = nullptr;
     wxToggleButton* playButton = nullptr;
     wxSpinCtrlEX* rateSpin = nullptr;
@@ -65,6 +68,7 @@ private:
     void OnCurrentText(wxCommandEvent& event);
     void OnSliderChanged(wxScrollEvent& event);
     void OnSliderTrack(wxScrollEvent& event);
+    void OnResume(wxCommandEvent& event);
 
     std::unique_ptr<NumberedPathRow> outputRow;
     // The range the slider was last given, low to high.

@@ -3,12 +3,16 @@
 #include "core/files/NumberedFileName.h"
 #include "core/sequence/OverwrittenFrames.h"
 #include "core/sequence/SequenceProgress.h"
+#include "imageio/FrameCheck.h"
 #include "gui/panels/TopPanel_cls.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <memory>
 
 namespace
 {
@@ -30,10 +34,14 @@ SequenceSession::SequenceSession(TopPanel_cls& topPanel, SequenceHost sequenceHo
 wxString SequenceSession::MakeEndNote(const wxString& runNote, bool complete) const
 {
     wxString text = SequenceEndText(runner.FramesWritten(), FullPath(firstName), FullPath(lastName), complete);
+    if (runner.FramesKept() > 0)
+        text += " " + (runner.FramesKept() == 1 ? _("One frame that was complete already was kept.")
+                                                : wxString::Format(_("%lld frames that were complete already were kept."),
+                                                                   static_cast<long long>(runner.FramesKept())));
     return runNote.empty() ? text : text + " " + runNote;
 }
 
-void SequenceSession::Start()
+void SequenceSession::Start(bool resume)
 {
     host.prepare();
     wxString typed = top.outputText->GetValue();
@@ -54,7 +62,8 @@ void SequenceSession::Start()
 
     OverwrittenFrames found = FindOverwrittenFrames(NumberedFileName(typed), first, end,
                                                     [](const wxString& name) { return wxFileExists(name); });
-    if (found.existing > 0)
+    // What a resumed run writes over is only what is not a whole frame.
+    if (found.existing > 0 && !resume)
     {
         found.firstExisting = FullPath(found.firstExisting);
         found.lastExisting = FullPath(found.lastExisting);
@@ -68,8 +77,28 @@ void SequenceSession::Start()
         }
     }
 
-    top.SetCurrentIndex(first);
-    runner.Start(first, end, firstFile, secondFile);
+    std::function<bool(int32_t)> keep;
+    if (resume)
+    {
+        const wxSize size = host.imageSize();
+        keep = [this, size](int32_t index) {
+            return CheckFrameFile(top.GetOutputFileName(index), size.x, size.y).state == FrameState::Complete;
+        };
+    }
+    {
+        // Each kept frame is read and decoded whole: tens of ms for a large one.
+        std::unique_ptr<wxBusyCursor> busy(resume ? new wxBusyCursor : nullptr);
+        runner.Start(first, end, firstFile, secondFile, std::move(keep));
+    }
+    if (!runner.IsActive())
+    {
+        host.setMessageText(wxString::Format(_("Every frame of the sequence, \"%s\" to \"%s\", is complete already: "
+                                               "nothing to resume."),
+                                             FullPath(firstFile), FullPath(lastFile)));
+        host.showRunning(false);
+        return;
+    }
+    top.SetCurrentIndex(runner.StartIndex());
     firstName.clear();
     lastName.clear();
     endNote.clear();
@@ -77,7 +106,12 @@ void SequenceSession::Start()
     host.showRunning(true);
 
     // Where the frames go, before the first one is written.
-    wxString where = found.frames > 1 ? wxString::Format(_("Writing %lld frames, \"%s\" to \"%s\"."),
+    wxString where = resume && found.frames > 1
+                         ? wxString::Format(_("Resuming %lld frames, \"%s\" to \"%s\": the frames complete already "
+                                              "are kept."),
+                                            static_cast<long long>(found.frames), FullPath(firstFile),
+                                            FullPath(lastFile))
+                     : found.frames > 1 ? wxString::Format(_("Writing %lld frames, \"%s\" to \"%s\"."),
                                                          static_cast<long long>(found.frames), FullPath(firstFile),
                                                          FullPath(lastFile))
                                       : wxString::Format(_("Writing one frame to \"%s\"."), FullPath(firstFile));

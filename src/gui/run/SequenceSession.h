@@ -9,6 +9,7 @@
 #include "gui/run/GenerationReason.h"
 
 #include <wx/stopwatch.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -33,6 +34,8 @@ struct SequenceHost
     std::function<void(GenerationReason)> requestGeneration;
     // The ribbon's toggle: its running look, or back to unchecked.
     std::function<void(bool running)> showRunning;
+    // The size every frame is rendered at, for resuming.
+    std::function<wxSize()> imageSize;
 };
 
 class SequenceSession
@@ -43,7 +46,9 @@ public:
     bool IsActive() const { return runner.IsActive(); }
     // Starts a run once the output name is known and, if files would be
     // overwritten, the user has agreed; otherwise puts the toggle back.
-    void Start();
+    // resume: no question; frames already on disk as whole images of the
+    // size are kept, and only the others are rendered.
+    void Start(bool resume = false);
     // Ends the run, puts the toggle back and says what was written.
     // complete: the range was done to its end.
     void Stop(bool complete = false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,4 +91,59 @@ TEST(SequenceRunner, CountsFramesWrittenAgainstTheRange)
     runner.Start(0, 0, "b.png", "");
     EXPECT_EQ(runner.FramesWritten(), 0);
     EXPECT_EQ(runner.FramesPlanned(), 1);
+}
+
+// Resuming: the frames keep calls done are passed over at the start, between
+// frames and at the end, and counted apart from the frames written.
+TEST(SequenceRunner, ResumePassesOverTheFramesAlreadyDone)
+{
+    const struct
+    {
+        std::vector<int32_t> done;  // of 0 .. 7
+        std::vector<int32_t> rendered;
+    } cases[] = {
+        {{}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {{0, 1, 3, 6}, {2, 4, 5, 7}},
+        {{7}, {0, 1, 2, 3, 4, 5, 6}},
+        {{0, 1, 2, 3, 4, 5, 6}, {7}},
+        {{1, 2, 3, 4, 5, 6, 7}, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        int checks = 0;
+        const auto keep = [&](int32_t index) {
+            ++checks;
+            return std::find(c.done.begin(), c.done.end(), index) != c.done.end();
+        };
+        SequenceRunner runner;
+        runner.Start(0, 8, "f0000.png", "f0001.png", keep);
+        ASSERT_TRUE(runner.IsActive());
+        std::vector<int32_t> rendered;
+        for (int32_t index = runner.StartIndex(); runner.IsActive();)
+        {
+            rendered.push_back(index);
+            // Frames are looked at as the run reaches them: those not yet seen count as to do.
+            EXPECT_EQ(runner.FramesPlanned(), 8 - runner.FramesKept()) << "at " << index;
+            const SequenceRunner::Next next = runner.FrameSaving(index, 8);
+            index = next.index;
+        }
+        EXPECT_EQ(rendered, c.rendered);
+        EXPECT_EQ(runner.FramesKept(), int64_t(c.done.size()));
+        EXPECT_EQ(runner.FramesWritten(), int64_t(c.rendered.size()));
+        EXPECT_EQ(runner.FramesPlanned(), runner.FramesWritten());
+        EXPECT_EQ(checks, 8) << "each frame is looked at once";
+    }
+}
+
+TEST(SequenceRunner, ResumeWithEveryFrameDoneDoesNotStart)
+{
+    SequenceRunner runner;
+    runner.Start(2, 5, "f0002.png", "f0003.png", [](int32_t) { return true; });
+    EXPECT_FALSE(runner.IsActive());
+    EXPECT_EQ(runner.FramesKept(), 3);
+    EXPECT_EQ(runner.StartIndex(), 5);
+    // A range that holds no frame still renders its one, as without resuming.
+    runner.Start(4, 4, "f0004.png", "f0004.png", [](int32_t) { return true; });
+    EXPECT_TRUE(runner.IsActive());
+    EXPECT_EQ(runner.StartIndex(), 4);
 }

@@ -1,4 +1,4 @@
-#include "cli/FrameCheck.h"
+#include "imageio/FrameCheck.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
