@@ -33,7 +33,7 @@ void GenerationInputs::RefreshTable(const wxString& name)
     tableMissing = !tableData.LoadTable(name) && !name.empty() && !IsNoFile(name);
 }
 
-RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
+RenderRequest GenerationInputs::Prepare(const GenerationSettings& settings)
 {
     RefreshBaseImages(settings.baseImageNames);
     RefreshTable(settings.tableName);
@@ -44,5 +44,10 @@ RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
     request.tableKeys = tableData.GetKeys().data();
     request.tableValues = tableData.GetValues().data();
     request.tableSize = tableData.GetKeys().size();
-    return RenderScript(request);
+    return request;
+}
+
+RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
+{
+    return RenderScript(Prepare(settings));
 }
