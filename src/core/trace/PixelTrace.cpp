@@ -712,7 +712,7 @@ const char* ProblemName(ValueProblem problem)
     case ValueProblem::Infinite:
         return "infinite";
     case ValueProblem::NotNumber:
-        return "not a number";
+        return "not-number";
     }
     return "none";
 }
