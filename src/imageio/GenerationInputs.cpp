@@ -47,7 +47,7 @@ void GenerationInputs::FileChanged(const wxString& path)
         tableData.Forget();
 }
 
-RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
+RenderRequest GenerationInputs::Prepare(const GenerationSettings& settings)
 {
     RefreshBaseImages(settings.baseImageNames);
     RefreshTable(settings.tableName);
@@ -58,5 +58,10 @@ RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
     request.tableKeys = tableData.GetKeys().data();
     request.tableValues = tableData.GetValues().data();
     request.tableSize = tableData.GetKeys().size();
-    return RenderScript(request);
+    return request;
+}
+
+RenderResult GenerationInputs::Generate(const GenerationSettings& settings)
+{
+    return RenderScript(Prepare(settings));
 }

@@ -47,6 +47,9 @@ public:
     bool BaseImageMissing(int slot) const { return baseImageMissing[slot]; }
     bool TableMissing() const { return tableMissing; }
 
+    // Refreshes the inputs for the settings and gives the request with them
+    // filled in; it points into this object, so keep it no longer.
+    RenderRequest Prepare(const GenerationSettings& settings);
     // Refreshes the inputs for the settings, then renders.
     RenderResult Generate(const GenerationSettings& settings);
 

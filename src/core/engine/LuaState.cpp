@@ -13,8 +13,6 @@
 namespace
 {
 
-// Instructions between two looks at the cancel flag.
-constexpr int kHookCount = 1000;
 const char kCancelledMessage[] = "cancelled";
 
 void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
@@ -51,31 +49,6 @@ int Panic(lua_State* L)
     std::fprintf(stderr, "unprotected error in the script interpreter: %.*s\n",
                  static_cast<int>(std::min(length, kMaxErrorTextBytes)), message != nullptr ? message : "(no message)");
     return 0;  // Lua aborts after this
-}
-
-void CancelHook(lua_State* L, lua_Debug*)
-{
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    auto* context = static_cast<LuaStateContext*>(ud);
-    if (context->onWait != nullptr)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - context->lastWait >= std::chrono::milliseconds(3))
-        {
-            context->lastWait = now;
-            (*context->onWait)();
-        }
-    }
-    const bool abandoned = context->abandon != nullptr
-                           && (lua_sliceeffect(L) != 0 || context->abandon->load(std::memory_order_relaxed));
-    if (abandoned || (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed)))
-    {
-        // Fire at every instruction from now on, so a script that catches the
-        // error with pcall is stopped again in the frame outside it.
-        lua_sethook(L, CancelHook, LUA_MASKCOUNT, 1);
-        RaiseCancelled(L);
-    }
 }
 
 struct PrepareArgs
@@ -149,6 +122,31 @@ int PrepareProtected(lua_State* L)
 
 }  // namespace
 
+void CancelHook(lua_State* L, lua_Debug*)
+{
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    auto* context = static_cast<LuaStateContext*>(ud);
+    if (context->onWait != nullptr)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - context->lastWait >= std::chrono::milliseconds(3))
+        {
+            context->lastWait = now;
+            (*context->onWait)();
+        }
+    }
+    const bool abandoned = context->abandon != nullptr
+                           && (lua_sliceeffect(L) != 0 || context->abandon->load(std::memory_order_relaxed));
+    if (abandoned || (context->cancel != nullptr && context->cancel->load(std::memory_order_relaxed)))
+    {
+        // Fire at every instruction from now on, so a script that catches the
+        // error with pcall is stopped again in the frame outside it.
+        lua_sethook(L, CancelHook, LUA_MASKCOUNT, 1);
+        RaiseCancelled(L);
+    }
+}
+
 void LuaStateCloser::operator()(lua_State* L) const
 {
     lua_close(L);
@@ -168,7 +166,7 @@ LuaState::LuaState(size_t memoryLimit, const std::atomic<bool>* cancel, const st
     if (!state)
         return;
     lua_atpanic(state.get(), Panic);
-    lua_sethook(state.get(), CancelHook, LUA_MASKCOUNT, kHookCount);
+    lua_sethook(state.get(), CancelHook, LUA_MASKCOUNT, kCancelHookCount);
 }
 
 bool PrepareScript(lua_State* L, RegisterHostFunctions registerHost, const HostContext& context,

@@ -44,6 +44,15 @@ private:
     std::unique_ptr<lua_State, LuaStateCloser> state;
 };
 
+// Instructions between two looks at the cancel flag.
+constexpr int kCancelHookCount = 1000;
+
+// The count hook every interpreter runs (every kCancelHookCount
+// instructions): calls onWait now and then, and raises "cancelled" once the
+// cancel flag is set. A hook of its own (the pixel trace's) calls it on its
+// count events, so the limits stay those of a render.
+void CancelHook(lua_State* L, lua_Debug* ar);
+
 struct HostContext;
 
 // Creates the host functions (the global table C) for one interpreter; they

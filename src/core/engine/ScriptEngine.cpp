@@ -176,24 +176,46 @@ ScriptError DeclarationMessage(const ParamMessage& message, ScriptErrorKind kind
 RenderResult DeclarationErrors(const RenderRequest& request, const ParamDeclarations& declared)
 {
     RenderResult result;
-    std::vector<ScriptError> errors;
-    for (const ParamMessage& message : declared.errors)
-        errors.push_back(DeclarationMessage(message, ScriptErrorKind::Compile));
     if (AllocateResultPixels(request, result))
-        SetResultErrors(request, std::move(errors), result);
+        SetResultErrors(request, DeclarationErrorList(declared), result);
     return result;
 }
 
 void AddDeclarationNotes(const RenderRequest& request, const ParamDeclarations& declared, RenderResult& result)
 {
-    for (const ParamMessage& message : declared.notes)
-        result.paramNotes += FormatScriptError(DeclarationMessage(message, ScriptErrorKind::Runtime),
-                                               request.scriptName, false, 0)
-                             + "\n";
+    result.paramNotes = DeclarationNotes(request, declared);
     result.messageText += result.paramNotes;
 }
 
 }  // namespace
+
+bool RequestWithParams(const RenderRequest& request, ParamDeclarations& declared, RenderRequest& job)
+{
+    declared = ReadParamDeclarations(ToScriptBytes(request.scriptText));
+    if (!declared.Ok())
+        return false;
+    job = request;
+    job.params = std::make_shared<const ParamSet>(
+        request.params ? KeepValuesAcrossEdit(*request.params, declared) : DefaultParamSet(declared));
+    return true;
+}
+
+std::vector<ScriptError> DeclarationErrorList(const ParamDeclarations& declared)
+{
+    std::vector<ScriptError> errors;
+    for (const ParamMessage& message : declared.errors)
+        errors.push_back(DeclarationMessage(message, ScriptErrorKind::Compile));
+    return errors;
+}
+
+wxString DeclarationNotes(const RenderRequest& request, const ParamDeclarations& declared)
+{
+    wxString notes;
+    for (const ParamMessage& message : declared.notes)
+        notes += FormatScriptError(DeclarationMessage(message, ScriptErrorKind::Runtime), request.scriptName, false, 0)
+                 + "\n";
+    return notes;
+}
 
 void BandRows(int k, int32_t height, int32_t& first, int32_t& end)
 {
@@ -205,12 +227,10 @@ RenderResult RenderScript(const RenderRequest& request)
 {
     // Read once, before any pixel: a bad declaration renders nothing, and
     // every interpreter gets the same P.
-    const ParamDeclarations declared = ReadParamDeclarations(ToScriptBytes(request.scriptText));
-    if (!declared.Ok())
+    ParamDeclarations declared;
+    RenderRequest job;
+    if (!RequestWithParams(request, declared, job))
         return DeclarationErrors(request, declared);
-    RenderRequest job = request;
-    job.params = std::make_shared<const ParamSet>(
-        request.params ? KeepValuesAcrossEdit(*request.params, declared) : DefaultParamSet(declared));
     RenderResult result = RenderWithParams(job);
     AddDeclarationNotes(request, declared, result);
     return result;

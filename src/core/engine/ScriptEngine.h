@@ -15,8 +15,20 @@
 #include "core/engine/RenderRequest.h"
 
 #include <cstdint>
+#include <vector>
+
+struct ParamDeclarations;
 
 RenderResult RenderScript(const RenderRequest& request);
+
+// What RenderScript does before any pixel: reads the script's parameter
+// declarations and gives job the request with the values every interpreter
+// of the render gets. False, with declared.errors, for a bad declaration.
+bool RequestWithParams(const RenderRequest& request, ParamDeclarations& declared, RenderRequest& job);
+// Bad declarations as the render reports them (as compile errors).
+std::vector<ScriptError> DeclarationErrorList(const ParamDeclarations& declared);
+// The render's notes on the declarations, one line each.
+wxString DeclarationNotes(const RenderRequest& request, const ParamDeclarations& declared);
 
 // Rows of band k (0 .. kRenderBands - 1) of an image of the given height:
 // [first, end).

@@ -46,14 +46,13 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
 
 }  // namespace
 
-void RenderBand(const BandJob& job, BandReport& report)
+bool PrepareBand(const LuaState& lua, const BandJob& job, BandReport& report)
 {
-    LuaState lua(job.memoryLimit, job.request->cancel);
     if (!lua)
     {
         report.kind = ScriptErrorKind::Fault;
         report.errorText += "not enough memory to start the script interpreter";
-        return;
+        return false;
     }
     // An empty band still creates and closes its interpreter, and reports no
     // call; the script not compiling is no band's own, and each says so.
@@ -67,15 +66,22 @@ void RenderBand(const BandJob& job, BandReport& report)
             report.kind = ScriptErrorKind::Fault;
             report.errorText += setupError;
         }
-        return;
+        return false;
     }
     if (!compileError.empty())
     {
         report.kind = ScriptErrorKind::Compile;
         report.errorText = compileError;
-        return;
+        return false;
     }
-    RenderRows(lua.get(), job, report);
+    return true;
+}
+
+void RenderBand(const BandJob& job, BandReport& report)
+{
+    LuaState lua(job.memoryLimit, job.request->cancel);
+    if (PrepareBand(lua, job, report))
+        RenderRows(lua.get(), job, report);
 }
 
 ThreadCallLua_cls::~ThreadCallLua_cls() = default;

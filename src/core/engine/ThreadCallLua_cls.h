@@ -34,6 +34,14 @@ struct BandReport
     uint64_t wrapped = 0;   // colour values outside 0..255
 };
 
+class LuaState;
+
+// Readies a band's interpreter (made with the job's memory limit and the
+// request's cancel flag) as every band's is: host functions, sandbox, the
+// script compiled and `script` defined, the stack as CallPixel wants it.
+// False with the report's error when no pixel can be called.
+bool PrepareBand(const LuaState& lua, const BandJob& job, BandReport& report);
+
 // Evaluates the script for every pixel of the band. Stops at the first
 // failing call and leaves the interpreter's message and the pixel in the report;
 // a script that does not compile leaves the compiler's message and runs nowhere.

@@ -42,6 +42,40 @@ bool ReadChannel(lua_State* L, int channel, int offset, const RenderRequest& req
 
 }  // namespace
 
+bool PrepareWholeImage(const LuaState& lua, const RenderRequest& request, const HostContext& host, std::string& error,
+                       ScriptErrorKind& kind)
+{
+    std::string compileError;
+    if (!lua)
+    {
+        kind = ScriptErrorKind::Fault;
+        error = "not enough memory to start the script interpreter";
+        return false;
+    }
+    if (!PrepareScript(lua.get(), RegisterWholeImageHostFunctions, host,
+                       ToScriptBytes(WrapWholeImageScript(request.scriptText)), error, compileError, request.sandbox))
+    {
+        kind = ScriptErrorKind::Fault;
+        return false;
+    }
+    if (!compileError.empty())
+    {
+        kind = ScriptErrorKind::Compile;
+        error = compileError;
+        return false;
+    }
+    return true;
+}
+
+void PushWholeImageCall(lua_State* L, const RenderRequest& request)
+{
+    lua_pushvalue(L, 2);
+    lua_rawget(L, 1);
+    lua_pushnumber(L, request.width);
+    lua_pushnumber(L, request.height);
+    lua_pushnumber(L, request.seqIndex);
+}
+
 RenderResult RenderWholeImage(const RenderRequest& request)
 {
     RenderResult result;
@@ -53,30 +87,11 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     const HostContext host = HostContextFor(request);
     LuaState lua(MemoryLimitFor(request, true), request.cancel, &request.onWait);
     std::string error;
-    std::string compileError;
     ScriptErrorKind kind = ScriptErrorKind::Runtime;
-    if (!lua)
-    {
-        kind = ScriptErrorKind::Fault;
-        error = "not enough memory to start the script interpreter";
-    }
-    else if (!PrepareScript(lua.get(), RegisterWholeImageHostFunctions, host,
-                            ToScriptBytes(WrapWholeImageScript(request.scriptText)), error, compileError,
-                            request.sandbox))
-        kind = ScriptErrorKind::Fault;
-    else if (!compileError.empty())
-    {
-        kind = ScriptErrorKind::Compile;
-        error = compileError;
-    }
-    else
+    if (PrepareWholeImage(lua, request, host, error, kind))
     {
         lua_State* L = lua.get();
-        lua_pushvalue(L, 2);
-        lua_rawget(L, 1);
-        lua_pushnumber(L, request.width);
-        lua_pushnumber(L, request.height);
-        lua_pushnumber(L, request.seqIndex);
+        PushWholeImageCall(L, request);
         if (lua_pcall(L, 3, 3, 0) != LUA_OK)
             error = LuaErrorMessage(L);
         else
