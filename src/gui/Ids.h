@@ -59,4 +59,7 @@ enum : wxWindowID
     ID_MENU_EXAMPLES = 6202,
     ID_MENU_EXAMPLE_FIRST = 6210,  // one for each example script listed
     ID_MENU_EXAMPLE_LAST = 6289,
+    ID_MENU_TRACE_PIXEL = 6300,
+    ID_MENU_TRACE_PIXEL_AT = 6301,  // the preview's right-click menu
+    ID_TRACE_DONE = 6302,
 };

@@ -29,6 +29,7 @@
 #include "gui/run/AutoRefresh.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
+#include "gui/trace/TraceController.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
@@ -86,6 +87,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
     EVT_MENU(ID_MENU_RENDER_THREADS, FrameMain_cls::OnRenderThreadsMenu)
+    EVT_MENU(ID_MENU_TRACE_PIXEL, FrameMain_cls::OnTracePixelMenu)
     EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
     EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
     EVT_IDLE(FrameMain_cls::OnIdle)
@@ -141,8 +143,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     // the room the left panel's controls and the preview's zoom box and
     // "Save Image" button need, and a double-click on the sash, which would
     // unsplit, does nothing.
-    splitter->SetMinimumPaneSize(std::max({kMinSplitterPane, leftPanel->GetSizer()->CalcMin().x,
-                                           previewPanel->GetSizer()->CalcMin().x}));
+    FitSplitterMinimum();
     splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& event) { event.Veto(); });
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
@@ -172,6 +173,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     BuildControllers();
+    BuildTrace();
     // The values in force are the panel's, as for Save Image.
     renderCommand = std::make_unique<RenderCommandCopy>(
         this, [this] { return RenderCommandNow(); }, [this] { return paramsPanel->Session().Values(); },
@@ -193,12 +195,19 @@ FrameMain_cls::~FrameMain_cls()
     // it could report to goes.
     playback.reset();
     liveRender.reset();
+    trace.reset();
     pointHandles.reset();
     autoRefresh.reset();
     // Its entries read the controls, which are about to go.
     widgetMap.reset();
     delete theFileDialog;
     theFileDialog = nullptr;
+}
+
+void FrameMain_cls::FitSplitterMinimum()
+{
+    splitter->SetMinimumPaneSize(std::max({kMinSplitterPane, leftPanel->GetSizer()->CalcMin().x,
+                                           previewPanel->GetSizer()->CalcMin().x}));
 }
 
 void FrameMain_cls::BuildRibbon()
@@ -272,6 +281,7 @@ void FrameMain_cls::BuildMenus()
     edit->Append(ID_MENU_GENERATE, _("Generate") + "\tF5");
     edit->AppendCheckItem(ID_MENU_AUTO_REFRESH, _("Auto Refresh"));
     edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
+    edit->Append(ID_MENU_TRACE_PIXEL, _("Trace Pixel") + "\tF8");
     edit->AppendSeparator();
     edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));
     edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
@@ -405,6 +415,8 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event)
         sequence->Stop();
         return;
     }
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && trace->HandleEscape())
+        return;
     wxMenuItem* item = FindMenuShortcut(GetMenuBar(), event);
     if (item == nullptr)
     {
