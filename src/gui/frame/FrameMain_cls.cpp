@@ -30,6 +30,7 @@
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
 #include "gui/trace/TraceController.h"
+#include "gui/trace/TracePane.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
@@ -462,6 +463,8 @@ void FrameMain_cls::AttachFieldHistories()
 
 void FrameMain_cls::BuildWidgetMap(const wxString& path)
 {
+    using NamedWindows = std::vector<std::pair<wxString, wxWindow*>>;
+    using NamedPlaces = std::vector<std::pair<wxString, wxRect>>;
     widgetMap = std::make_unique<WidgetMap>(path);
     auto add = [this](const wxString& name, wxWindow* window) { widgetMap->Add(name, window); };
     add("editor", leftPanel->editor);
@@ -491,6 +494,15 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     add("saveImage", previewPanel->FindWindow(ID_SAVE_IMAGE));
     add("paramsPanel", paramsPanel);
     widgetMap->AddSource([this] { return paramsPanel->NamedControls(); });
+    widgetMap->AddSource([this] { return tracePane != nullptr ? tracePane->NamedControls() : NamedWindows(); });
+    widgetMap->AddPlaces([this] {
+        if (tracePane == nullptr)
+            return NamedPlaces();
+        NamedPlaces places = tracePane->StatePlaces();
+        if (const int line = leftPanel->editor->GetMarkedTraceLine(); line > 0)
+            places.emplace_back(wxString::Format("traceLine.%d", line), leftPanel->editor->GetScreenRect());
+        return places;
+    });
     // The point handles, as squares about their centres.
     widgetMap->AddPlaces([this] {
         std::vector<std::pair<wxString, wxRect>> places;

@@ -269,6 +269,9 @@ private:
     std::unique_ptr<ExamplesMenu> examples;
     std::unique_ptr<RenderCommandCopy> renderCommand;
     TracePane* tracePane = nullptr;
+    // Where the sash was before the trace pane widened the left pane; -1
+    // while the pane is closed.
+    int sashBeforeTrace = -1;
     std::unique_ptr<TraceController> trace;
 
     // The script text of the last render shown.

@@ -12,6 +12,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 void FrameMain_cls::BuildTrace()
 {
     tracePane = new TracePane(leftPanel);
@@ -38,11 +40,26 @@ void FrameMain_cls::FitTracePane()
 {
     leftPanel->FitMessageRow();
     FitSplitterMinimum();
-    // The pane opens beside the message box and takes none of the preview's
-    // room it does not need: the sash moves only as far as the pane asks.
-    const int least = leftPanel->GetSizer()->CalcMin().x;
-    if (splitter->GetSashPosition() < least)
-        splitter->SetSashPosition(least);
+    const bool shown = tracePane->IsShown();
+    const int sash = splitter->GetSashPosition();
+    if (shown && sashBeforeTrace < 0)
+    {
+        // The pane opens beside the message box: the left pane widens for it
+        // as far as the preview can give room, never over it.
+        sashBeforeTrace = sash;
+        const int least = leftPanel->GetSizer()->CalcMin().x;
+        const int comfortable = leftPanel->messageBox->GetCharWidth() * 75;
+        const int most = splitter->GetClientSize().x - splitter->GetSashSize() - splitter->GetMinimumPaneSize();
+        const int wanted = std::max(least, std::min(std::max(sash, comfortable), most));
+        if (wanted != sash)
+            splitter->SetSashPosition(wanted);
+    }
+    else if (!shown && sashBeforeTrace >= 0)
+    {
+        // Back to where the user had it.
+        splitter->SetSashPosition(sashBeforeTrace);
+        sashBeforeTrace = -1;
+    }
     ApplyFrameMinSize(*this, *splitter, leftPanel->GetWholeMinSize());
     Layout();
 }

@@ -167,14 +167,14 @@ void LeftPanel_cls::PlaceBesideMessages(wxWindow* pane)
 {
     besideMessages = pane;
     pane->Hide();
-    messageRow->Add(pane, 2, wxEXPAND | wxLEFT, 2);
+    messageRow->Add(pane, 3, wxEXPAND | wxLEFT, 2);
 }
 
 void LeftPanel_cls::FitMessageRow()
 {
     const bool beside = besideMessages != nullptr && besideMessages->IsShown();
     // The message box keeps room for a few words beside the pane.
-    messageBox->SetMinSize(wxSize(beside ? messageBox->GetCharWidth() * 12 : 240, -1));
+    messageBox->SetMinSize(wxSize(beside ? messageBox->GetCharWidth() * 10 : 240, -1));
     if (wxSizerItem* row = GetSizer()->GetItem(messageRow))
         row->SetProportion(beside ? 3 : 1);
     Layout();

@@ -105,9 +105,13 @@ TracePane::TracePane(wxWindow* parent)
     stepList = new TraceStepList(this, trace);
     steps = stepList;
     const int digit = GetTextExtent("0").x;
-    steps->AppendColumn(_("Step"), wxLIST_FORMAT_RIGHT, digit * 7);
-    steps->AppendColumn(_("Line"), wxLIST_FORMAT_RIGHT, digit * 5);
-    steps->AppendColumn(_("What it did"), wxLIST_FORMAT_LEFT, digit * 40);
+    // Wide enough for the heading and for six digits of steps, four of lines.
+    const auto columnWidth = [this, digit](const wxString& heading, int digits) {
+        return std::max(GetTextExtent(heading).x, digit * digits) + digit * 2;
+    };
+    steps->AppendColumn(_("Step"), wxLIST_FORMAT_RIGHT, columnWidth(_("Step"), 6));
+    steps->AppendColumn(_("Line"), wxLIST_FORMAT_RIGHT, columnWidth(_("Line"), 4));
+    steps->AppendColumn(_("What it did"), wxLIST_FORMAT_LEFT, digit * 60);
     locals = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
                             wxDefaultValidator, "traceLocals");
     locals->AppendColumn(_("Local"), wxLIST_FORMAT_LEFT, digit * 8);
@@ -331,4 +335,39 @@ void TracePane::OnKey(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+std::vector<std::pair<wxString, wxWindow*>> TracePane::NamedControls() const
+{
+    if (!IsShownOnScreen())
+        return {};
+    return {{"tracePane", const_cast<TracePane*>(this)},
+            {"traceBack", backButton},
+            {"traceForward", forwardButton},
+            {"traceFirstProblem", firstProblemButton},
+            {"traceClose", closeButton},
+            {"traceSummary", summary},
+            {"traceSteps", steps},
+            {"traceLocals", locals}};
+}
+
+std::vector<std::pair<wxString, wxRect>> TracePane::StatePlaces() const
+{
+    if (!IsShownOnScreen())
+        return {};
+    const wxRect whole = GetScreenRect();
+    const char* state = running ? "running" : trace.cancelled ? "cancelled" : "done";
+    std::vector<std::pair<wxString, wxRect>> places = {
+        {wxString("traceState.") + state, whole},
+        {wxString::Format("tracePixel.%d.%d", trace.x, trace.y), summary->GetScreenRect()}};
+    if (selected >= 0)
+    {
+        wxRect row;
+        // A row scrolled out of sight stands at the list.
+        if (!steps->GetItemRect(selected, row) || !wxRect(steps->GetClientSize()).Intersects(row))
+            row = wxRect(steps->GetClientSize());
+        places.emplace_back(wxString::Format("traceStep.%d", selected),
+                            wxRect(steps->ClientToScreen(row.GetPosition()), row.GetSize()));
+    }
+    return places;
 }

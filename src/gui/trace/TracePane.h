@@ -11,6 +11,8 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class wxButton;
 class wxListCtrl;
@@ -44,6 +46,12 @@ public:
     static wxString StepText(const PixelTrace& trace, size_t index);
     // The locals list's rows at the selected step, "name = value".
     wxArrayString LocalsShown() const;
+
+    // For the widget map, while the pane shows: its controls, and places
+    // that tell its state by their names ("traceState.done", the pixel as
+    // "tracePixel.X.Y", the selected step's row as "traceStep.N" from 0).
+    std::vector<std::pair<wxString, wxWindow*>> NamedControls() const;
+    std::vector<std::pair<wxString, wxRect>> StatePlaces() const;
 
     // Told the line of the step selected; 0 when the trace shows none.
     std::function<void(int line)> onStepLine;
