@@ -148,8 +148,9 @@ sleep 0.2
 confirm_dialog "^Save Image File\$" || fail "the image dialog stayed open"
 wait_for '[ -s "$WORK/saved.png" ]' 100 || fail "Save Image wrote nothing"
 
-# Edit: Search, Undo, Redo, Generate, Auto Refresh, Play/Stop, Copy Render
-# Command, Render Threads: from the top, Up reaches the last, and again.
+# Edit: Search, Undo, Redo, Generate, Auto Refresh, Play/Stop, Trace Pixel,
+# Copy Render Command, Render Threads: from the top, Up reaches the last, and
+# again.
 press alt+e
 sleep 0.8
 xdotool key Up

@@ -272,6 +272,7 @@ private:
     // Where the sash was before the trace pane widened the left pane; -1
     // while the pane is closed.
     int sashBeforeTrace = -1;
+    int paneMinBeforeTrace = 0;
     std::unique_ptr<TraceController> trace;
 
     // The script text of the last render shown.

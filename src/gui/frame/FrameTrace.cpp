@@ -39,7 +39,6 @@ void FrameMain_cls::BuildTrace()
 void FrameMain_cls::FitTracePane()
 {
     leftPanel->FitMessageRow();
-    FitSplitterMinimum();
     const bool shown = tracePane->IsShown();
     const int sash = splitter->GetSashPosition();
     if (shown && sashBeforeTrace < 0)
@@ -47,6 +46,8 @@ void FrameMain_cls::FitTracePane()
         // The pane opens beside the message box: the left pane widens for it
         // as far as the preview can give room, never over it.
         sashBeforeTrace = sash;
+        paneMinBeforeTrace = splitter->GetMinimumPaneSize();
+        FitSplitterMinimum();
         const int least = leftPanel->GetSizer()->CalcMin().x;
         const int comfortable = leftPanel->messageBox->GetCharWidth() * 75;
         const int most = splitter->GetClientSize().x - splitter->GetSashSize() - splitter->GetMinimumPaneSize();
@@ -57,6 +58,7 @@ void FrameMain_cls::FitTracePane()
     else if (!shown && sashBeforeTrace >= 0)
     {
         // Back to where the user had it.
+        splitter->SetMinimumPaneSize(paneMinBeforeTrace);
         splitter->SetSashPosition(sashBeforeTrace);
         sashBeforeTrace = -1;
     }
