@@ -33,6 +33,8 @@ void FrameMain_cls::BuildTrace()
     };
     host.appendMessage = [this](const wxString& line) { AppendMessage(line); };
     host.paneShown = [this](bool) { FitTracePane(); };
+    // Back to the script the steps were marked in.
+    host.takeFocus = [this] { leftPanel->editor->SetFocus(); };
     trace = std::make_unique<TraceController>(*previewPanel->bitmapView, *tracePane, std::move(host));
 }
 

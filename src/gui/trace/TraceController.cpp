@@ -244,6 +244,13 @@ void TraceController::ClosePane()
         host.markLine(0);
     if (!PaneShown())
         return;
+    for (wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent())
+        if (focus == &pane)
+        {
+            if (host.takeFocus)
+                host.takeFocus();
+            break;
+        }
     pane.Hide();
     host.paneShown(false);
 }

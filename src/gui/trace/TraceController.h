@@ -28,6 +28,9 @@ struct TraceHost
     std::function<void(const wxString& line)> appendMessage;
     // The pane came or went: make room for it, or take the room back.
     std::function<void(bool shown)> paneShown;
+    // Takes the keyboard focus from the pane as it closes: a hidden control
+    // that keeps it gets no more keys, and the window's own keys stop.
+    std::function<void()> takeFocus;
 };
 
 class TraceController : public wxEvtHandler

@@ -205,7 +205,9 @@ wxString TracePane::SummaryText() const
     if (!returned.empty())
         text += _("Returned:") + " " + returned + "\n";
     if (trace.cancelled)
-        text += _("The trace was stopped; these are the steps it ran until then.") + "\n";
+        text += (trace.steps.empty() ? _("The trace was stopped before it reached this pixel.")
+                                     : _("The trace was stopped; these are the steps it ran until then."))
+                + "\n";
     if (!trace.messageText.empty())
         text += trace.messageText + (trace.messageText.EndsWith("\n") ? "" : "\n");
     if (!note.empty())
@@ -363,9 +365,12 @@ std::vector<std::pair<wxString, wxRect>> TracePane::StatePlaces() const
     if (selected >= 0)
     {
         wxRect row;
-        // A row scrolled out of sight stands at the list.
-        if (!steps->GetItemRect(selected, row) || !wxRect(steps->GetClientSize()).Intersects(row))
-            row = wxRect(steps->GetClientSize());
+        // The part of the row in sight; a row scrolled out of it stands at
+        // the list.
+        const wxRect client(steps->GetClientSize());
+        if (!steps->GetItemRect(selected, row) || !client.Intersects(row))
+            row = client;
+        row.Intersect(client);
         places.emplace_back(wxString::Format("traceStep.%d", selected),
                             wxRect(steps->ClientToScreen(row.GetPosition()), row.GetSize()));
     }
