@@ -3,6 +3,7 @@
 // checked against the pixel on show, its line marked, Escape and closing).
 // Real right clicks and keys: tests/gui/real-window-trace-test.sh.
 
+#include "LanguageTestUtil.h"
 #include "MainFrameFixture.h"
 #include "core/view/PreviewGeometry.h"
 #include "gui/panels/LeftPanel_cls.h"
@@ -390,4 +391,53 @@ TEST_F(WindowTrace, APixelOutsideTheImageIsRefusedAndSaidSo)
             << Messages();
     }
     EXPECT_FALSE(Pane().IsShown());
+}
+
+namespace
+{
+
+class JapaneseTrace : public WindowTrace
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(UseLanguage("ja")); }
+    void TearDown() override
+    {
+        WindowTrace::TearDown();
+        RestoreUsersLanguage();
+    }
+};
+
+}  // namespace
+
+TEST_F(JapaneseTrace, LabelsAndTheDifferenceAreJapaneseAndThePaneFits)
+{
+    ASSERT_TRUE(StartWith(kScript));
+    const auto ja = [](const char* text) { return wxString::FromUTF8(text); };
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_MENU_TRACE_PIXEL);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabel(), ja("ピクセルをトレース\tF8"));
+    EXPECT_EQ(TraceController::MenuLabel(9, 4), ja("ピクセル (9, 4) をトレース"));
+
+    frame->Left()->SetScriptText("return 1, 2, 3\n");
+    ASSERT_TRUE(frame->Trace().TracePixelAt(2, 3));
+    frame->Trace().FinishTrace();
+    Pump(50);
+    const wxImage* image = frame->CurrentImage();
+    // The catalogue puts the pixel before the colours: each number still lands in its place.
+    const wxString said = wxString::Format(ja("トレースしたピクセル (2, 3) の色 1 2 3 は表示中の %d %d %d と異なります"),
+                                           image->GetRed(2, 3), image->GetGreen(2, 3), image->GetBlue(2, 3));
+    EXPECT_TRUE(Messages().Contains(said)) << Messages();
+    EXPECT_EQ(Pane().firstProblemButton->GetLabel(), ja("最初の問題"));
+    // The longer labels still fit, the pane still beside the message box.
+    const wxRect pane = On(&Pane());
+    EXPECT_GE(pane.width, Pane().GetSizer()->CalcMin().x);
+    for (wxWindow* button : {static_cast<wxWindow*>(Pane().backButton), static_cast<wxWindow*>(Pane().forwardButton),
+                             static_cast<wxWindow*>(Pane().firstProblemButton),
+                             static_cast<wxWindow*>(Pane().closeButton)})
+    {
+        EXPECT_TRUE(pane.Contains(On(button)));
+        EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
+    }
+    EXPECT_FALSE(pane.Intersects(On(frame->Left()->editor)));
+    EXPECT_FALSE(pane.Intersects(On(frame->Preview())));
 }
