@@ -16,6 +16,7 @@
 #include "core/platform/OutputFile.h"
 #include "core/platform/ProcessPipe.h"
 #include "core/platform/StopSignals.h"
+#include "core/trace/PixelTrace.h"
 #include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
 
@@ -364,6 +365,45 @@ int FinishRun(RenderRun& run)
     return run.scriptErrors ? kScriptError : kWritten;
 }
 
+// --trace, --trace-json: the record of one pixel on standard output instead
+// of the image, from the inputs and limits a render of that frame has. The
+// statuses are a render's: 1 when the pixel's call (or the script) failed.
+int RunTrace(const RenderOptions& options, wxString script, wxString scriptName,
+             std::shared_ptr<const ParamSet> params)
+{
+    // What the script writes itself (io.write) goes to standard error, as
+    // with -o -, so the record stays whole.
+    std::FILE* const out = TakeStandardOutputStream();
+    RenderRun run(options, std::move(script), std::move(scriptName), StandardOutput());
+    run.params = std::move(params);
+    const GenerationSettings settings = FrameSettings(run, options.index);
+    const RenderRequest request = run.inputs.Prepare(settings);
+    run.guard.FrameStarted(options.index, options.timeLimitSeconds, "");
+    const PixelTrace trace = TracePixel(request, options.traceX, options.traceY);
+    run.guard.FrameEnded();
+    WarnMissingInputs(run, settings);
+
+    const std::string record = options.trace == RenderOptions::Trace::Json
+                                   ? FormatTraceJson(trace)
+                                   : std::string(FormatTraceText(trace).utf8_str());
+    bool written = std::fwrite(record.data(), 1, record.size(), out) == record.size() && std::fflush(out) == 0;
+    if (out != stdout)
+        written = std::fclose(out) == 0 && written;
+    if (!written)
+    {
+        PrintError("cannot write the trace to standard output");
+        return kFailed;
+    }
+    if (trace.cancelled || run.cancelRequested.load())
+    {
+        PrintError(run.guard.TimedOut()
+                       ? wxString::Format("cancelled: the trace ran longer than %g s", options.timeLimitSeconds)
+                       : wxString("cancelled"));
+        return kCancelled;
+    }
+    return trace.returns.empty() ? kScriptError : kWritten;
+}
+
 int Run(const RenderOptions& options)
 {
     if (options.taskGiven && options.firstFrame == options.endFrame)
@@ -382,6 +422,8 @@ int Run(const RenderOptions& options)
     ParamOutcome params = ResolveRenderParams(options.params, script, options.scriptPath);
     if (params.exitStatus >= 0)
         return params.exitStatus;
+    if (options.trace != RenderOptions::Trace::No)
+        return RunTrace(options, std::move(script), std::move(scriptName), std::move(params.values));
     StandardOutput standardOutput;
     if (!TakeStandardOutputFor(options, standardOutput))
         return kFailed;

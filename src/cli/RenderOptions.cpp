@@ -107,6 +107,11 @@ const wxCmdLineEntryDesc kOptions[] = {
      "list the script's parameters (name, type, default, limits, step, label) and exit; --list-params=json "
      "for programs",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "trace",
+     "X,Y: write no image; print, step by step, how the script computes pixel (X, Y) of this render (lines run, "
+     "locals changed, host calls, print output, the values returned and their bytes)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "trace-json", "X,Y: as --trace, as JSON for programs", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "SCRIPT (\"-\" reads standard input)", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -454,6 +459,48 @@ void NoteOutput(RenderOptions& options)
                                                  options.jpegQuality));
 }
 
+// --trace X,Y and --trace-json X,Y: one pixel of the image, no sequence.
+bool ReadTrace(const wxCmdLineParser& parser, RenderOptions& options, wxString& message)
+{
+    wxString texts[2];
+    const bool given[2] = {parser.Found("trace", &texts[0]), parser.Found("trace-json", &texts[1])};
+    if (!given[0] && !given[1])
+        return true;
+    if (given[0] && given[1])
+    {
+        message = "--trace and --trace-json both trace a pixel; give one of them";
+        return false;
+    }
+    const char* const option = given[0] ? "--trace" : "--trace-json";
+    const wxString& text = texts[given[0] ? 0 : 1];
+    options.trace = given[0] ? RenderOptions::Trace::Text : RenderOptions::Trace::Json;
+    const wxString xText = text.BeforeFirst(',').Strip(wxString::both);
+    const wxString yText = text.AfterFirst(',').Strip(wxString::both);
+    long x = 0;
+    long y = 0;
+    if (text.Find(',') == wxNOT_FOUND || !xText.ToLong(&x) || !yText.ToLong(&y))
+    {
+        message = wxString::Format("%s must be X,Y, two whole numbers, not \"", option) + text + "\"";
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= options.width || y >= options.height)
+    {
+        message = wxString::Format("%s %ld,%ld lies outside the %d x %d image (X 0..%d, Y 0..%d)", option, x, y,
+                                   options.width, options.height, options.width - 1, options.height - 1);
+        return false;
+    }
+    if (options.sequence || !options.animation.empty() || options.missing)
+    {
+        message = wxString::Format("%s traces one pixel of one image (--index); not with --sequence, --frames, "
+                                   "--task, --animation or --missing",
+                                   option);
+        return false;
+    }
+    options.traceX = static_cast<int32_t>(x);
+    options.traceY = static_cast<int32_t>(y);
+    return true;
+}
+
 }  // namespace
 
 ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, wxString& message)
@@ -516,11 +563,13 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     }
     parser.Found("preset", &options.params.preset);
     parser.Found("params", &options.params.paramsFile);
-    // A listing writes no image: where one would go does not matter.
-    const bool listing = options.params.list != ParamOptions::Listing::No;
     if (!ReadSizeAndRange(parser, options, message) || !ReadLimits(parser, options, message)
         || !ReadFormatAndAnimation(parser, options, message) || !ReadTaskAndMissing(parser, options, message)
-        || (!listing && !CheckOutput(options, message)))
+        || !ReadTrace(parser, options, message))
+        return ParseOutcome::Error;
+    // A listing or a trace writes no image: where one would go does not matter.
+    const bool listing = options.params.list != ParamOptions::Listing::No || options.trace != RenderOptions::Trace::No;
+    if (!listing && !CheckOutput(options, message))
         return ParseOutcome::Error;
     if (!listing && !options.missing)
         NoteOutput(options);

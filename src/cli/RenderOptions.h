@@ -57,6 +57,11 @@ struct RenderOptions
     AnimationFormat animationFormat = AnimationFormat::Gif;
     // --set, --preset, --params, --list-params.
     ParamOptions params;
+    // --trace / --trace-json X,Y: print how the script computes that pixel
+    // instead of writing the image.
+    enum class Trace { No, Text, Json } trace = Trace::No;
+    int32_t traceX = 0;
+    int32_t traceY = 0;
     // What the parse has to say before anything renders, without the
     // program's name: warnings (the output is not what was asked for) and
     // notes (nothing changes; -q drops them).

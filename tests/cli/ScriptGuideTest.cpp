@@ -5,6 +5,8 @@
 #include "core/files/NumberedFileName.h"
 #include "core/engine/HostFunctions.h"
 #include "core/engine/LuaState.h"
+#include "ShellOutcome.h"
+#include "../TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +175,35 @@ TEST(ScriptGuide, EveryPictureIsRenderedByTheImageScriptFromAnExistingScript)
         EXPECT_TRUE(std::filesystem::is_regular_file(kRoot / "docs" / "images" / image)) << image;
     }
     EXPECT_GT(pictures, 0u);
+}
+
+// The guide's example traces are what the renderer prints for them: each
+// ```sh block with a --trace command and the ```text block after it.
+TEST(ScriptGuide, ExampleTracesAreWhatTheRendererPrints)
+{
+    const std::vector<std::string> lines = Lines(ReadText(kRoot / "docs" / "script-guide.md"));
+    const std::string program = "build/tintlathe-render ";
+    TempDir scratch;
+    size_t traces = 0;
+    for (size_t i = 0; i + 3 < lines.size(); ++i)
+    {
+        if (lines[i] != "```sh" || lines[i + 1].compare(0, program.size(), program) != 0
+            || lines[i + 1].find("--trace") == std::string::npos)
+            continue;
+        const std::string command = lines[i + 1];
+        size_t k = i + 2;
+        while (k < lines.size() && lines[k] != "```text")
+            ++k;
+        std::string expected;
+        for (++k; k < lines.size() && lines[k] != "```"; ++k)
+            expected += lines[k] + "\n";
+        ++traces;
+        const std::string out = scratch.File("trace.txt").ToStdString();
+        const Outcome outcome = RunShell(kRoot.string(),
+                                         "'" TINTLATHE_RENDER "' " + command.substr(program.size()) + " >'" + out + "'",
+                                         scratch.File("errors.txt").ToStdString());
+        EXPECT_EQ(outcome.status, 0) << command << "\n" << outcome.errors;
+        EXPECT_EQ(ReadText(out), expected) << command;
+    }
+    EXPECT_GT(traces, 0u);
 }

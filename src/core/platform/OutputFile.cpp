@@ -52,6 +52,11 @@ wxString TakeStandardOutput()
     return wxString();
 }
 
+std::FILE* TakeStandardOutputStream()
+{
+    return stdout;
+}
+
 int FilePermissions(const wxString& path)
 {
     struct _stat64 st;
@@ -214,6 +219,24 @@ wxString TakeStandardOutput()
         return wxString();
     }
     return wxString::Format("/dev/fd/%d", image);
+}
+
+std::FILE* TakeStandardOutputStream()
+{
+    const int record = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (record < 0)
+        return stdout;
+    std::fflush(stdout);
+    std::FILE* stream = fdopen(record, "w");
+    if (stream == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+    {
+        if (stream != nullptr)
+            std::fclose(stream);
+        else
+            close(record);
+        return stdout;
+    }
+    return stream;
 }
 
 int FilePermissions(const wxString& path)

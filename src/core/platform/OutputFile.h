@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 
@@ -46,6 +47,11 @@ int64_t ThisProcessId();
 // goes to standard error, so that a script's print cannot mix into an image.
 // Empty where this cannot be done.
 wxString TakeStandardOutput();
+// The same as a stream that shares standard output's position (text written
+// after it by others follows it, as in "(a; b) > log"); standard output
+// itself where it cannot be taken. Close it with std::fclose unless it is
+// stdout.
+std::FILE* TakeStandardOutputStream();
 
 // A file open for writing. Every write is checked and completed (short
 // writes are continued); the first failure is kept and later calls fail.

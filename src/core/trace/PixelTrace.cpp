@@ -326,6 +326,10 @@ private:
 
     void Line(lua_State* L, lua_Debug* ar, int depth)
     {
+        // The wrapper's own lines before the body (the whole-image tables
+        // of zeros) are no step of the user's.
+        if (ar->currentline <= header)
+            return;
         EndFramesFrom(depth + 1);
         if (frames.empty() || frames.back().depth != depth)
             frames.push_back(Frame{depth, {}, -1});
