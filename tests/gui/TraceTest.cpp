@@ -441,3 +441,19 @@ TEST_F(JapaneseTrace, LabelsAndTheDifferenceAreJapaneseAndThePaneFits)
     EXPECT_FALSE(pane.Intersects(On(frame->Left()->editor)));
     EXPECT_FALSE(pane.Intersects(On(frame->Preview())));
 }
+
+TEST_F(WindowTrace, AWholeImageScriptIsTracedAsItsOneCall)
+{
+    ASSERT_TRUE(StartWith("-- SERIAL\nfor i = 1, height do\n  for j = 1, width do\n    r[i][j] = i * 10 + j\n"
+                          "  end\nend\n"));
+    ASSERT_TRUE(frame->Trace().TracePixelAt(4, 2));
+    frame->Trace().FinishTrace();
+    Pump(50);
+    const PixelTrace& trace = Pane().Trace();
+    ASSERT_TRUE(trace.hasColour) << trace.messageText;
+    EXPECT_TRUE(trace.wholeImage);
+    EXPECT_EQ(trace.rgb[0], frame->CurrentImage()->GetRed(4, 2));
+    EXPECT_TRUE(Pane().summary->GetValue().Contains("(the one call of a whole-image script)"))
+        << Pane().summary->GetValue();
+    EXPECT_FALSE(Messages().Contains("differs")) << Messages();
+}
