@@ -7,6 +7,7 @@
 #include "core/engine/ThreadCallLua_cls.h"
 #include "core/engine/WholeImageMode.h"
 #include "core/params/ParamDeclarations.h"
+#include "core/params/ParamJson.h"
 #include "core/platform/WorkerThread.h"
 
 #include <algorithm>
@@ -712,7 +713,7 @@ const char* ProblemName(ValueProblem problem)
     case ValueProblem::Infinite:
         return "infinite";
     case ValueProblem::NotNumber:
-        return "not a number";
+        return "not-number";
     }
     return "none";
 }
@@ -735,19 +736,78 @@ wxString ProblemWords(ValueProblem problem)
     return wxString();
 }
 
-std::string Utf8(const wxString& text)
+// JSON written as it goes, a step a line: a capped trace has 100000 steps,
+// and a tree of values for them would take as much memory again.
+void AddJsonString(std::string& out, const wxString& text)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
+    out += '"';
+    for (size_t i = 0; i < bytes.length(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(bytes.data()[i]);
+        if (c == '"' || c == '\\')
+            (out += '\\') += static_cast<char>(c);
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    out += '"';
 }
 
-JsonValue Variables(const std::vector<TraceVariable>& variables)
+void AddJsonVariables(std::string& out, const std::vector<TraceVariable>& variables)
 {
-    std::vector<JsonValue> items;
-    for (const TraceVariable& variable : variables)
-        items.push_back(JsonValue::Object(
-            {{"name", JsonValue::String(Utf8(variable.name))}, {"value", JsonValue::String(Utf8(variable.value))}}));
-    return JsonValue::Array(std::move(items));
+    out += '[';
+    for (size_t i = 0; i < variables.size(); ++i)
+    {
+        out += i > 0 ? ", {\"name\": " : "{\"name\": ";
+        AddJsonString(out, variables[i].name);
+        out += ", \"value\": ";
+        AddJsonString(out, variables[i].value);
+        out += '}';
+    }
+    out += ']';
+}
+
+void AddJsonStep(std::string& out, const TraceStep& step)
+{
+    out += "{\"line\": " + std::to_string(step.line) + ", \"changed\": ";
+    AddJsonVariables(out, step.changed);
+    out += ", \"locals\": ";
+    AddJsonVariables(out, step.locals);
+    out += ", \"calls\": [";
+    for (size_t i = 0; i < step.calls.size(); ++i)
+    {
+        out += i > 0 ? ", {\"function\": " : "{\"function\": ";
+        AddJsonString(out, step.calls[i].function);
+        out += ", \"arguments\": ";
+        AddJsonString(out, step.calls[i].arguments);
+        out += ", \"results\": ";
+        AddJsonString(out, step.calls[i].results);
+        out += '}';
+    }
+    out += "], \"printed\": ";
+    AddJsonString(out, step.printed);
+    out += step.problem ? ", \"problem\": true}" : ", \"problem\": false}";
+}
+
+// The shortest text that reads back as the number; null for NaN and infinities.
+std::string JsonNumber(double number)
+{
+    if (!std::isfinite(number))
+        return "null";
+    std::string text = WriteJson(JsonValue::Number(number));
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -850,42 +910,30 @@ wxString FormatTraceText(const PixelTrace& trace)
 
 std::string FormatTraceJson(const PixelTrace& trace)
 {
-    std::vector<JsonValue> steps;
-    steps.reserve(trace.steps.size());
-    for (const TraceStep& step : trace.steps)
+    const auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
+    std::string out = "{\n  \"x\": " + std::to_string(trace.x) + ",\n  \"y\": " + std::to_string(trace.y)
+                      + ",\n  \"wholeImage\": " + flag(trace.wholeImage) + ",\n  \"colour\": ";
+    out += trace.hasColour ? "[" + std::to_string(trace.rgb[0]) + ", " + std::to_string(trace.rgb[1]) + ", "
+                                 + std::to_string(trace.rgb[2]) + "]"
+                           : std::string("null");
+    out += ",\n  \"steps\": [";
+    for (size_t i = 0; i < trace.steps.size(); ++i)
     {
-        std::vector<JsonValue> calls;
-        for (const TraceHostCall& call : step.calls)
-            calls.push_back(JsonValue::Object({{"function", JsonValue::String(Utf8(call.function))},
-                                               {"arguments", JsonValue::String(Utf8(call.arguments))},
-                                               {"results", JsonValue::String(Utf8(call.results))}}));
-        steps.push_back(JsonValue::Object({{"line", JsonValue::Integer(step.line)},
-                                           {"changed", Variables(step.changed)},
-                                           {"locals", Variables(step.locals)},
-                                           {"calls", JsonValue::Array(std::move(calls))},
-                                           {"printed", JsonValue::String(Utf8(step.printed))},
-                                           {"problem", JsonValue::Bool(step.problem)}}));
+        out += i > 0 ? ",\n    " : "\n    ";
+        AddJsonStep(out, trace.steps[i]);
     }
-    std::vector<JsonValue> returns;
-    for (const TraceReturn& value : trace.returns)
-        returns.push_back(JsonValue::Object(
-            {{"value", JsonValue::String(Utf8(value.value))},
-             {"number", std::isfinite(value.number) ? JsonValue::Number(value.number) : JsonValue::Null()},
-             {"byte", JsonValue::Integer(value.byte)},
-             {"problem", JsonValue::String(ProblemName(value.problem))}}));
-    JsonObject object = {
-        {"x", JsonValue::Integer(trace.x)},
-        {"y", JsonValue::Integer(trace.y)},
-        {"wholeImage", JsonValue::Bool(trace.wholeImage)},
-        {"colour", trace.hasColour ? JsonValue::Array({JsonValue::Integer(trace.rgb[0]), JsonValue::Integer(trace.rgb[1]),
-                                                       JsonValue::Integer(trace.rgb[2])})
-                                   : JsonValue::Null()},
-        {"steps", JsonValue::Array(std::move(steps))},
-        {"returns", JsonValue::Array(std::move(returns))},
-        {"firstProblemStep", JsonValue::Integer(trace.firstProblemStep)},
-        {"capped", JsonValue::Bool(trace.capped)},
-        {"cancelled", JsonValue::Bool(trace.cancelled)},
-        {"message", JsonValue::String(Utf8(trace.messageText))},
-    };
-    return WriteJson(JsonValue::Object(std::move(object)));
+    out += trace.steps.empty() ? "],\n  \"returns\": [" : "\n  ],\n  \"returns\": [";
+    for (size_t i = 0; i < trace.returns.size(); ++i)
+    {
+        const TraceReturn& value = trace.returns[i];
+        out += i > 0 ? ",\n    {\"value\": " : "\n    {\"value\": ";
+        AddJsonString(out, value.value);
+        out += ", \"number\": " + JsonNumber(value.number) + ", \"byte\": " + std::to_string(value.byte)
+               + ", \"problem\": \"" + ProblemName(value.problem) + "\"}";
+    }
+    out += trace.returns.empty() ? "]" : "\n  ]";
+    out += ",\n  \"firstProblemStep\": " + std::to_string(trace.firstProblemStep) + ",\n  \"capped\": "
+           + flag(trace.capped) + ",\n  \"cancelled\": " + flag(trace.cancelled) + ",\n  \"message\": ";
+    AddJsonString(out, trace.messageText);
+    return out + "\n}\n";
 }

@@ -78,6 +78,11 @@ TEST(PixelTraceTest, StepsLocalsAndReturnsOfSmallScripts)
          "5>5, 0>0, 0>0"},
         {"local z = 0/0\nlocal w = -1/0\nreturn z, w, 'a'", "1: z = nan | 2: w = -inf | 3:", "nan>0, -inf>0, \"a\">0"},
         {"return -1, 255.9, nil", "1:", "-1>255, 255.9>255, nil>0"},
+        // A function left by an error that pcall caught ends where the
+        // caller goes on; a coroutine's own lines are not recorded.
+        {"local ok = pcall(function()\n  local z = 1\n  error('no')\nend)\n"
+         "local v = coroutine.wrap(function() local q = 6 return q end)()\nreturn v, ok and 1 or 0, 0",
+         "1: | 4: | 1: ok = false | 2: z = 1 | 3: | 5: v = 6 | 6:", "6>6, 0>0, 0>0"},
     };
     for (const auto& c : cases)
     {
