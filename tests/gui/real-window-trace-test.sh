@@ -4,8 +4,9 @@
 # - a right click on the picture, then a click on "Trace Pixel (x, y)": the
 #   pane opens for the very pixel under the pointer (its colours name it),
 #   its first step selected and that step's line marked in the editor;
-# - a click on the step, then Down, Right, Left, Alt+Right and Up step through
-#   it, each moving the editor's mark; Escape closes the pane;
+#   "First problem" selects the step that made a NaN;
+# - a click on the step, then Up, Down, Left, Alt+Right and Right step
+#   through it, each moving the editor's mark; Escape closes the pane;
 # - F8 with the pointer over the picture traces that pixel; F8 with the
 #   pointer elsewhere traces the last pixel clicked;
 # - a script that never ends: the trace runs until Escape stops it, and a
@@ -16,11 +17,12 @@ set -euo pipefail
 
 if ! inside_session; then
   session_prepare "$1" "$2"
-  # Red and green are the pixel's x and y; one line per step.
+  # Red and green are the pixel's x and y; one line per step, the third
+  # making a NaN (blue counts it as 0).
   cat > "$work/root/Samples/Default.txt" <<'SCRIPT'
 local r = x % 256
 local g = y % 256
-local b = 0
+local b = 0 / 0
 return r, g, b
 SCRIPT
   session_run
@@ -68,23 +70,25 @@ import -window root "$WORK/context-menu.png"
 click_at $((ax + 40)) $((ay + 12))
 expect_trace_of "$ex" "$ey" "the right-click menu"
 expect_step 0 1 "the trace just shown"
-has traceFirstProblem || fail "no First problem button"
 import -window root "$WORK/pane.png"
+locate traceFirstProblem
+click_at $((x + w / 2)) $((y + h / 2))
+expect_step 2 3 "First problem"
 
 # Stepping with the keys, from the steps list.
-locate traceStep.0
+locate traceStep.2
 click_at $((x + w / 2)) $((y + h / 2))
 wait_for 'grep -q "^focus traceSteps$" "$MAP"' 50 || fail "a click on a step did not focus the list"
+xdotool key Up
+expect_step 1 2 "Up"
 xdotool key Down
-expect_step 1 2 "Down"
-xdotool key Right
-expect_step 2 3 "Right"
+expect_step 2 3 "Down"
 xdotool key Left
 expect_step 1 2 "Left"
 xdotool key alt+Right
 expect_step 2 3 "Alt+Right"
-xdotool key Up
-expect_step 1 2 "Up"
+xdotool key Right
+expect_step 3 4 "Right"
 xdotool key Escape
 wait_for '! has tracePane && ! grep -q "^traceLine" "$MAP"' 50 || fail "Escape left the pane or its mark"
 # The focus goes back to the script, not with the pane out of sight.
