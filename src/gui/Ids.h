@@ -61,4 +61,7 @@ enum : wxWindowID
     ID_MENU_EXAMPLE_LAST = 6289,
     ID_MENU_WATCH_SCRIPT_FILE = 6340,
     ID_SEQUENCE_RESUME = 6360,
+    ID_MENU_TRACE_PIXEL = 6300,
+    ID_MENU_TRACE_PIXEL_AT = 6301,  // the preview's right-click menu
+    ID_TRACE_DONE = 6302,
 };

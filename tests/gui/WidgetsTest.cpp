@@ -138,7 +138,7 @@ TEST(Fonts, EditorFontKeepsItsPixelHeight)
     EXPECT_EQ(fontTable[0].GetPointSize(), 9);  // Xvfb reports 96 ppi
 }
 
-TEST(EditorPalette, CodeStaysReadableOnThePageAndTheErrorLineInBothThemes)
+TEST(EditorPalette, CodeStaysReadableOnThePageAndTheLineMarksInBothThemes)
 {
     const struct
     {
@@ -151,11 +151,16 @@ TEST(EditorPalette, CodeStaysReadableOnThePageAndTheErrorLineInBothThemes)
         for (const wxColour& code : {c.text, c.keyword, c.string, c.number})
         {
             EXPECT_GE(ContrastRatio(code, c.page), 4.5) << p.name << " " << code.GetAsString();
-            EXPECT_GE(ContrastRatio(code, c.errorLine), 3.0) << p.name << " " << code.GetAsString();
+            for (const wxColour& mark : {c.errorLine, c.traceLine})
+                EXPECT_GE(ContrastRatio(code, mark), 3.0) << p.name << " " << code.GetAsString();
         }
         // Comments recede, yet stay readable.
         EXPECT_GE(ContrastRatio(c.comment, c.page), 3.0) << p.name;
         EXPECT_GE(ContrastRatio(c.comment, c.errorLine), 3.0) << p.name;
+        EXPECT_GE(ContrastRatio(c.comment, c.traceLine), 3.0) << p.name;
+        // A trace step's line is never mistaken for an error's.
+        EXPECT_NE(c.traceLine, c.errorLine) << p.name;
+        EXPECT_NE(c.traceLine, c.page) << p.name;
         EXPECT_GE(ContrastRatio(c.caret, c.page), 4.5) << p.name;
         EXPECT_GE(ContrastRatio(c.text, c.selection), 4.5) << p.name;
     }

@@ -149,8 +149,8 @@ confirm_dialog "^Save Image File\$" || fail "the image dialog stayed open"
 wait_for '[ -s "$WORK/saved.png" ]' 100 || fail "Save Image wrote nothing"
 
 # Edit: Search, Undo, Redo, Generate, Auto Refresh, Watch Script File,
-# Play/Stop, Copy Render Command, Render Threads: from the top, Up reaches
-# the last, and again.
+# Play/Stop, Trace Pixel, Copy Render Command, Render Threads: from the top,
+# Up reaches the last, and again.
 press alt+e
 sleep 0.8
 xdotool key Up

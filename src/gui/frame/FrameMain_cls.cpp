@@ -30,6 +30,8 @@
 #include "gui/run/ScriptFileWatch.h"
 #include "gui/run/PlaybackController.h"
 #include "gui/run/SequenceSession.h"
+#include "gui/trace/TraceController.h"
+#include "gui/trace/TracePane.h"
 #include "gui/widgets/wxBitmapToggleButtonEX.h"
 #include "gui/widgets/wxSpinCtrlEX.h"
 
@@ -89,6 +91,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_EXPORT_ANIMATION, FrameMain_cls::OnExportAnimation)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
     EVT_MENU(ID_MENU_RENDER_THREADS, FrameMain_cls::OnRenderThreadsMenu)
+    EVT_MENU(ID_MENU_TRACE_PIXEL, FrameMain_cls::OnTracePixelMenu)
     EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
     EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
     EVT_IDLE(FrameMain_cls::OnIdle)
@@ -145,8 +148,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     // the room the left panel's controls and the preview's zoom box and
     // "Save Image" button need, and a double-click on the sash, which would
     // unsplit, does nothing.
-    splitter->SetMinimumPaneSize(std::max({kMinSplitterPane, leftPanel->GetSizer()->CalcMin().x,
-                                           previewPanel->GetSizer()->CalcMin().x}));
+    FitSplitterMinimum();
     splitter->Bind(wxEVT_SPLITTER_DOUBLECLICKED, [](wxSplitterEvent& event) { event.Veto(); });
 
     horizontal->Add(splitter, 1, wxEXPAND, 0);
@@ -177,6 +179,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
     leftPanel->editor->Bind(wxEVT_TEXT, &FrameMain_cls::OnEditorChanged, this);
     BuildControllers();
     BuildFileWatch();
+    BuildTrace();
     // The values in force are the panel's, as for Save Image.
     renderCommand = std::make_unique<RenderCommandCopy>(
         this, [this] { return RenderCommandNow(); }, [this] { return paramsPanel->Session().Values(); },
@@ -198,6 +201,7 @@ FrameMain_cls::~FrameMain_cls()
     // it could report to goes.
     playback.reset();
     liveRender.reset();
+    trace.reset();
     pointHandles.reset();
     autoRefresh.reset();
     fileWatch.reset();
@@ -205,6 +209,12 @@ FrameMain_cls::~FrameMain_cls()
     widgetMap.reset();
     delete theFileDialog;
     theFileDialog = nullptr;
+}
+
+void FrameMain_cls::FitSplitterMinimum()
+{
+    splitter->SetMinimumPaneSize(std::max({kMinSplitterPane, leftPanel->GetSizer()->CalcMin().x,
+                                           previewPanel->GetSizer()->CalcMin().x}));
 }
 
 void FrameMain_cls::BuildRibbon()
@@ -281,6 +291,7 @@ void FrameMain_cls::BuildMenus()
     // On by default; the settings may turn it off, and the menu follows when it opens.
     edit->Check(ID_MENU_WATCH_SCRIPT_FILE, true);
     edit->Append(ID_MENU_PLAY, _("Play/Stop Animation") + "\tF6");
+    edit->Append(ID_MENU_TRACE_PIXEL, _("Trace Pixel") + "\tF8");
     edit->AppendSeparator();
     edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));
     edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
@@ -414,6 +425,8 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event)
         sequence->Stop();
         return;
     }
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE && trace->HandleEscape())
+        return;
     wxMenuItem* item = FindMenuShortcut(GetMenuBar(), event);
     if (item == nullptr)
     {
@@ -459,6 +472,8 @@ void FrameMain_cls::AttachFieldHistories()
 
 void FrameMain_cls::BuildWidgetMap(const wxString& path)
 {
+    using NamedWindows = std::vector<std::pair<wxString, wxWindow*>>;
+    using NamedPlaces = std::vector<std::pair<wxString, wxRect>>;
     widgetMap = std::make_unique<WidgetMap>(path);
     auto add = [this](const wxString& name, wxWindow* window) { widgetMap->Add(name, window); };
     add("editor", leftPanel->editor);
@@ -489,6 +504,15 @@ void FrameMain_cls::BuildWidgetMap(const wxString& path)
     add("saveImage", previewPanel->FindWindow(ID_SAVE_IMAGE));
     add("paramsPanel", paramsPanel);
     widgetMap->AddSource([this] { return paramsPanel->NamedControls(); });
+    widgetMap->AddSource([this] { return tracePane != nullptr ? tracePane->NamedControls() : NamedWindows(); });
+    widgetMap->AddPlaces([this] {
+        if (tracePane == nullptr)
+            return NamedPlaces();
+        NamedPlaces places = tracePane->StatePlaces();
+        if (const int line = leftPanel->editor->GetMarkedTraceLine(); line > 0)
+            places.emplace_back(wxString::Format("traceLine.%d", line), leftPanel->editor->GetScreenRect());
+        return places;
+    });
     // The point handles, as squares about their centres.
     widgetMap->AddPlaces([this] {
         std::vector<std::pair<wxString, wxRect>> places;

@@ -45,6 +45,8 @@ struct RenderCommandState;
 class ScriptRecovery;
 class SequenceSession;
 class TopPanel_cls;
+class TraceController;
+class TracePane;
 class WidgetMap;
 class wxSpinEvent;
 struct PixelBuffer;
@@ -131,6 +133,8 @@ public:
     const ExamplesMenu& Examples() const { return *examples; }
     RenderCommandCopy& RenderCommand() { return *renderCommand; }
     ScriptFileWatch& FileWatch() { return *fileWatch; }
+    TraceController& Trace() { return *trace; }
+    TracePane* TracePanel() const { return tracePane; }
 
 private:
     void BuildRibbon();
@@ -144,6 +148,14 @@ private:
     void BuildParams();
     // The panel came or went: room for it, or back to the splitter.
     void FitParamsPanel();
+    // The pixel trace: its pane beside the message box and Edit > Trace Pixel
+    // (FrameTrace.cpp).
+    void BuildTrace();
+    // The trace pane came or went: the left pane keeps room for it.
+    void FitTracePane();
+    void OnTracePixelMenu(wxCommandEvent& event);
+    // Neither pane of the splitter may be narrower than what it holds needs.
+    void FitSplitterMinimum();
     // One-line fields get their own Undo and Redo.
     void AttachFieldHistories();
     // Where the controls are, for TINTLATHE_WIDGET_MAP.
@@ -269,6 +281,12 @@ private:
     std::unique_ptr<RecentScriptsMenu> recentScripts;
     std::unique_ptr<ExamplesMenu> examples;
     std::unique_ptr<RenderCommandCopy> renderCommand;
+    TracePane* tracePane = nullptr;
+    // Where the sash was before the trace pane widened the left pane; -1
+    // while the pane is closed.
+    int sashBeforeTrace = -1;
+    int paneMinBeforeTrace = 0;
+    std::unique_ptr<TraceController> trace;
 
     // The script text of the last render shown.
     wxString generatedScript;

@@ -84,7 +84,9 @@ LeftPanel_cls::LeftPanel_cls(wxWindow* parent, const wxString& scriptText)
     editorRow->Add(editor, 1, wxEXPAND);
     editorRow->Add(editorScroll, 0, wxEXPAND);
     mainSizer->Add(editorRow, 4, wxEXPAND);
-    mainSizer->Add(messageBox, 1, wxEXPAND);
+    messageRow = new wxBoxSizer(wxHORIZONTAL);
+    messageRow->Add(messageBox, 1, wxEXPAND);
+    mainSizer->Add(messageRow, 1, wxEXPAND);
 
     SetSizer(mainSizer);
 }
@@ -159,6 +161,23 @@ void LeftPanel_cls::ClearErrorMark()
 int LeftPanel_cls::GetMarkedErrorLine() const
 {
     return editor->GetMarkedErrorLine();
+}
+
+void LeftPanel_cls::PlaceBesideMessages(wxWindow* pane)
+{
+    besideMessages = pane;
+    pane->Hide();
+    messageRow->Add(pane, 3, wxEXPAND | wxLEFT, 2);
+}
+
+void LeftPanel_cls::FitMessageRow()
+{
+    const bool beside = besideMessages != nullptr && besideMessages->IsShown();
+    // The message box keeps room for a few words beside the pane.
+    messageBox->SetMinSize(wxSize(beside ? messageBox->GetCharWidth() * 10 : 240, -1));
+    if (wxSizerItem* row = GetSizer()->GetItem(messageRow))
+        row->SetProportion(beside ? 3 : 1);
+    Layout();
 }
 
 void LeftPanel_cls::Undo()

@@ -40,6 +40,13 @@ public:
     // The least size at which the image size's label shows whole; in a
     // narrower pane (down to the sizer's minimum) it gives way.
     wxSize GetWholeMinSize() const;
+    // Puts pane to the right of the message box, in its row; the caller shows
+    // and hides it, then calls FitMessageRow.
+    void PlaceBesideMessages(wxWindow* pane);
+    // While a pane beside the message box shows, the row takes more of the
+    // height (the editor keeps the larger part) and the message box gives up
+    // some of its width.
+    void FitMessageRow();
     // Undo and Redo of the editor's typing; nothing when there is none.
     void Undo();
     void Redo();
@@ -56,6 +63,8 @@ private:
     void OnSearchButton(wxCommandEvent& event);
 
     wxSizer* sizeRow = nullptr;
+    wxSizer* messageRow = nullptr;
+    wxWindow* besideMessages = nullptr;
     wxWindow* sizeLabel = nullptr;
     void OnSearchKey(wxKeyEvent& event);
 

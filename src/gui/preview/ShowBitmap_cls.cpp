@@ -199,13 +199,18 @@ void ShowBitmap_cls::OnLeftUp(wxMouseEvent& event)
     EndDrag();
 }
 
+bool ShowBitmap_cls::ImagePixelAt(int32_t x, int32_t y, int32_t& imageX, int32_t& imageY) const
+{
+    // The layout is from the last paint; an image replaced since may be smaller.
+    return image != nullptr && image->IsOk() && PreviewPixelAt(layout, x, y, imageX, imageY)
+           && imageX < image->GetWidth() && imageY < image->GetHeight();
+}
+
 wxString ShowBitmap_cls::PointerInfo(int32_t x, int32_t y) const
 {
     int32_t ix = 0;
     int32_t iy = 0;
-    // The layout is from the last paint; an image replaced since may be smaller.
-    if (image == nullptr || !image->IsOk() || !PreviewPixelAt(layout, x, y, ix, iy) || ix >= image->GetWidth()
-        || iy >= image->GetHeight())
+    if (!ImagePixelAt(x, y, ix, iy))
         return wxString();
     return wxString::Format("(%d, %d)  %d %d %d", ix, iy, image->GetRed(ix, iy), image->GetGreen(ix, iy),
                             image->GetBlue(ix, iy));

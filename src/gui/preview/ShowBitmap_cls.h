@@ -24,6 +24,8 @@ public:
     // The pixel under the pointer as "(x, y)  r g b", or empty off the
     // picture; shown in the main window's status bar.
     wxString PointerInfo(int32_t x, int32_t y) const;
+    // The image pixel drawn at view position (x, y); false off the picture.
+    bool ImagePixelAt(int32_t x, int32_t y, int32_t& imageX, int32_t& imageY) const;
 
     // A new zoom that keeps the image pixel at view position (x, y) there,
     // as far as the image reaches; the pointer's pixel is reported anew.

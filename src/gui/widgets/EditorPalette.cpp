@@ -15,6 +15,7 @@ EditorPalette LightEditorPalette()
     p.string = wxColour(163, 21, 21);
     p.number = wxColour(9, 134, 88);
     p.errorLine = wxColour(255, 220, 220);
+    p.traceLine = wxColour(210, 230, 255);
     p.caret = wxColour(0, 0, 0);
     p.selection = wxColour(173, 214, 255);
     return p;
@@ -30,6 +31,7 @@ EditorPalette DarkEditorPalette()
     p.string = wxColour(214, 157, 133);
     p.number = wxColour(181, 206, 168);
     p.errorLine = wxColour(100, 30, 30);
+    p.traceLine = wxColour(25, 55, 95);
     p.caret = wxColour(240, 240, 240);
     p.selection = wxColour(38, 79, 120);
     return p;

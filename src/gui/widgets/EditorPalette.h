@@ -3,7 +3,8 @@
 // white page in a dark window glares, and the message box and the fields
 // around it already follow the theme. Each palette keeps its code colours
 // readable on its page (contrast of 4.5:1 at least; the comments, meant to
-// recede, 3:1) and every colour at 3:1 on the error line's mark.
+// recede, 3:1) and every colour at 3:1 on the error line's and the trace
+// step's marks.
 
 #include <wx/colour.h>
 
@@ -16,6 +17,7 @@ struct EditorPalette
     wxColour string;
     wxColour number;
     wxColour errorLine;  // the background of the line an error names
+    wxColour traceLine;  // the background of the line a trace step ran
     wxColour caret;
     wxColour selection;  // the selected text's background
 };

@@ -135,6 +135,7 @@ void ScriptEditor::SetUpStyles()
     numberStyle = normalStyle;
     numberStyle.SetTextColour(palette.number);
     errorLineStyle.SetBackgroundColour(palette.errorLine);
+    traceLineStyle.SetBackgroundColour(palette.traceLine);
 
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);
     StyleSetForeground(wxSTC_STYLE_DEFAULT, palette.text);
@@ -153,6 +154,7 @@ void ScriptEditor::SetUpStyles()
     SetLexer(wxSTC_LEX_CONTAINER);
 
     MarkerDefine(kErrorMarker, wxSTC_MARK_BACKGROUND, wxNullColour, errorLineStyle.GetBackgroundColour());
+    MarkerDefine(kTraceMarker, wxSTC_MARK_BACKGROUND, wxNullColour, traceLineStyle.GetBackgroundColour());
 }
 
 void ScriptEditor::SetUpKeys()
@@ -421,6 +423,31 @@ void ScriptEditor::ClearErrorMark()
 int ScriptEditor::GetMarkedErrorLine() const
 {
     const int line = const_cast<ScriptEditor*>(this)->MarkerNext(0, 1 << kErrorMarker);
+    return line < 0 ? 0 : line + 1;
+}
+
+void ScriptEditor::MarkTraceLine(int line)
+{
+    ClearTraceMark();
+    if (line < 1 || line > GetLineCount())
+        return;
+    MarkerAdd(line - 1, kTraceMarker);
+    // Display lines, which wrapping makes more than the script's lines.
+    const int display = VisibleFromDocLine(line - 1);
+    const int first = GetFirstVisibleLine();
+    const int shown = std::max(1, LinesOnScreen());
+    if (display < first || display >= first + shown)
+        ScrollToLine(std::max(0, display - shown / 2));
+}
+
+void ScriptEditor::ClearTraceMark()
+{
+    MarkerDeleteAll(kTraceMarker);
+}
+
+int ScriptEditor::GetMarkedTraceLine() const
+{
+    const int line = const_cast<ScriptEditor*>(this)->MarkerNext(0, 1 << kTraceMarker);
     return line < 0 ? 0 : line + 1;
 }
 

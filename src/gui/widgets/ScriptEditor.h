@@ -23,6 +23,8 @@ public:
     static int StyleOf(LuaTokenKind kind);
     // The marker that marks the line of an error.
     static constexpr int kErrorMarker = 0;
+    // The marker of the line a selected trace step ran.
+    static constexpr int kTraceMarker = 1;
 
     ScriptEditor(wxWindow* parent, const wxString& text);
     ~ScriptEditor() override;
@@ -47,6 +49,13 @@ public:
     void ClearErrorMark();
     // The marked line, 0 when none.
     int GetMarkedErrorLine() const;
+    // Marks the line (1-based) a trace step ran, in a colour of its own, and
+    // scrolls it into view; a line that does not exist clears the mark. The
+    // caret stays where it is. Edits leave it alone: the trace still says
+    // which line ran.
+    void MarkTraceLine(int line);
+    void ClearTraceMark();
+    int GetMarkedTraceLine() const;
 
     // The number literal at a character position (inside it or just after
     // it), as "Make Parameter…" takes it.
@@ -82,6 +91,7 @@ public:
     wxTextAttr stringStyle;
     wxTextAttr numberStyle;
     wxTextAttr errorLineStyle;  // the mark's background
+    wxTextAttr traceLineStyle;  // the trace mark's background
 
     // Where undo steps end; tests give it a clock of their own.
     TypingUndoSteps undoSteps;
