@@ -443,6 +443,8 @@ int WatchAndRender(RenderRun& run)
             break;
     }
     return CheckSaved(run.saver, run.standardOutput) ? kWritten : kFailed;
+}
+
 // --trace, --trace-json: the record of one pixel on standard output instead
 // of the image, from the inputs and limits a render of that frame has. The
 // statuses are a render's: 1 when the pixel's call (or the script) failed.
