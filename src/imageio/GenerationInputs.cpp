@@ -9,7 +9,7 @@ GenerationInputs::GenerationInputs(ImageCache& imageCache)
 
 GenerationInputs::~GenerationInputs()
 {
-    for (wxImage* image : baseImages)
+    for (RgbImage* image : baseImages)
         cache.Release(image);
 }
 

@@ -36,7 +36,7 @@ public:
     // Reloads the table only when the name changed (or the last load failed).
     void RefreshTable(const wxString& name);
 
-    const wxImage* GetBaseImage(int slot) const { return baseImages[slot]; }
+    const RgbImage* GetBaseImage(int slot) const { return baseImages[slot]; }
     const wxString& GetBaseImageName(int slot) const { return baseImageNames[slot]; }
     const TableData& GetTableData() const { return tableData; }
     // Whether the last refresh wanted a file it could not read.
@@ -48,7 +48,7 @@ public:
 
 private:
     ImageCache& cache;
-    wxImage* baseImages[2] = {nullptr, nullptr};
+    RgbImage* baseImages[2] = {nullptr, nullptr};
     wxString baseImageNames[2];
     bool baseImageMissing[2] = {false, false};
     TableData tableData;

@@ -1,10 +1,11 @@
 #include "imageio/ImageCache.h"
 
 #include "core/files/NoFile.h"
+#include "imageio/ImageFiles.h"
 
 #include <wx/filename.h>
 
-wxImage* ImageCache::Load(const wxString& name)
+RgbImage* ImageCache::Load(const wxString& name)
 {
     if (IsNoFile(name) || name.empty())
         return nullptr;
@@ -29,12 +30,12 @@ wxImage* ImageCache::Load(const wxString& name)
     if (slot < 0)
         return nullptr;
 
-    // Only regular files: the image reader would happily open a directory.
+    // Only regular files: a folder is no image.
     if (!wxFileName::FileExists(name))
         return nullptr;
     ++fileLoads;
-    wxImage loaded;
-    if (!loaded.LoadFile(name, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+    RgbImage loaded = ReadImageFile(name);
+    if (!loaded.IsOk())
         return nullptr;
     images[slot] = loaded;
     names[slot] = name;
@@ -43,20 +44,20 @@ wxImage* ImageCache::Load(const wxString& name)
     return &images[slot];
 }
 
-void ImageCache::Release(const wxImage* image)
+void ImageCache::Release(const RgbImage* image)
 {
     const int slot = SlotOf(image);
     if (slot >= 0 && useCounts[slot] > 0)
         --useCounts[slot];
 }
 
-int32_t ImageCache::GetUseCount(const wxImage* image) const
+int32_t ImageCache::GetUseCount(const RgbImage* image) const
 {
     const int slot = SlotOf(image);
     return slot >= 0 ? useCounts[slot] : 0;
 }
 
-int ImageCache::SlotOf(const wxImage* image) const
+int ImageCache::SlotOf(const RgbImage* image) const
 {
     if (image == nullptr)
         return -1;
@@ -72,7 +73,7 @@ ImageCache& TheImageCache()
     return cache;
 }
 
-BaseImageView ViewOf(const wxImage* image)
+BaseImageView ViewOf(const RgbImage* image)
 {
     BaseImageView view;
     if (image != nullptr && image->IsOk())

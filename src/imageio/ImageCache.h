@@ -4,8 +4,8 @@
 // is released: a slot that is still held is never refilled.
 
 #include "core/engine/Sampling.h"
+#include "imageio/RgbImage.h"
 
-#include <wx/image.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -16,22 +16,22 @@ public:
     static constexpr int kSlots = 128;
 
     // The named image, from a slot that holds it or freshly read from the
-    // file (any registered format). Null for "None", an empty name, or a file
+    // file (PNG, JPEG, BMP or TIFF; see ImageFiles.h). Null for "None", an empty name, or a file
     // that cannot be read; also when every slot is held. The pointer stays
     // valid as long as the cache.
-    wxImage* Load(const wxString& name);
+    RgbImage* Load(const wxString& name);
     // Gives back one hold on an image that Load returned; null is ignored.
-    void Release(const wxImage* image);
+    void Release(const RgbImage* image);
 
-    int32_t GetUseCount(const wxImage* image) const;
+    int32_t GetUseCount(const RgbImage* image) const;
     int32_t GetNextSlot() const { return nextSlot; }
     // How many file reads Load has made (a served name reads nothing).
     int64_t GetFileLoads() const { return fileLoads; }
 
 private:
-    int SlotOf(const wxImage* image) const;
+    int SlotOf(const RgbImage* image) const;
 
-    wxImage images[kSlots];
+    RgbImage images[kSlots];
     wxString names[kSlots];
     int32_t useCounts[kSlots] = {};
     int32_t nextSlot = 0;
@@ -42,4 +42,4 @@ private:
 ImageCache& TheImageCache();
 
 // The engine's read-only view of an image's RGB pixels; empty for null.
-BaseImageView ViewOf(const wxImage* image);
+BaseImageView ViewOf(const RgbImage* image);

@@ -1,0 +1,42 @@
+#include "imageio/ImageFiles.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cstring>
+#include <string>
+
+RgbImage DecodeImage(const unsigned char* bytes, size_t size)
+{
+    const auto starts = [bytes, size](const char* signature, size_t length) {
+        return size >= length && std::memcmp(bytes, signature, length) == 0;
+    };
+    // The order the toolkit tried its handlers in: BMP, PNG, JPEG, TIFF.
+    if (starts("BM", 2))
+        return DecodeBmp(bytes, size);
+    if (starts("\x89PNG", 4))
+        return DecodePng(bytes, size);
+    if (starts("\xFF\xD8", 2))
+        return DecodeJpeg(bytes, size);
+    if (starts("II\x2A\0", 4) || starts("MM\0\x2A", 4) || starts("II\x2B\0", 4) || starts("MM\0\x2B", 4))
+        return DecodeTiff(bytes, size);
+    return RgbImage();
+}
+
+RgbImage ReadImageFile(const wxString& path)
+{
+    if (!wxFileName::FileExists(path))
+        return RgbImage();
+    wxLogNull quiet;  // an unreadable file is the caller's to report
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return RgbImage();
+    const wxFileOffset length = file.Length();
+    if (length <= 0)
+        return RgbImage();
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (file.Read(&bytes[0], bytes.size()) != bytes.size())
+        return RgbImage();
+    return DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
