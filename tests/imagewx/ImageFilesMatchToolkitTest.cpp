@@ -25,19 +25,25 @@ constexpr int kWidth = 19;
 constexpr int kHeight = 11;
 
 // Every channel varies, and alpha takes 0, 255 and values between, so a
-// reader that lets alpha touch the colour shows it.
+// reader that lets alpha touch the colour shows it. 16 bits a channel whose
+// low bytes matter: cutting them off and rounding them off differ.
 std::string SourcePam()
 {
     std::string pam = "P7\nWIDTH " + std::to_string(kWidth) + "\nHEIGHT " + std::to_string(kHeight)
-                      + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+                      + "\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    const auto put = [&pam](int high, int low) {
+        pam += static_cast<char>(high & 0xFF);
+        pam += static_cast<char>(low & 0xFF);
+    };
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
-            pam += static_cast<char>((x * 13 + y * 7) & 0xFF);
-            pam += static_cast<char>((255 - x * 11) & 0xFF);
-            pam += static_cast<char>((y * 23 + x * 3) & 0xFF);
+            const int low = 0x80 + (x * 29 + y * 17) % 0x80;
+            put(x * 13 + y * 7, low);
+            put(255 - x * 11, low);
+            put(y * 23 + x * 3, low);
             const int a = (x + y) % 4;
-            pam += static_cast<char>(a == 0 ? 0 : a == 1 ? 255 : a == 2 ? 128 : 37);
+            put(a == 0 ? 0 : a == 1 ? 255 : a == 2 ? 128 : 37, a == 1 ? 255 : 0);
         }
     return pam;
 }
