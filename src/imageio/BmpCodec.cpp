@@ -215,21 +215,21 @@ RgbImage DecodeBmp(const unsigned char* bytes, size_t size)
     // File header (14 bytes), then an info header of 40 bytes or more.
     if (size < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return RgbImage();
-    BmpReader reader{bytes, size};
+    BmpReader reader{bytes, size, 0, 0, true, 0, kRgb, {}, {}, {}, {}};
     const uint32_t dataOffset = Le32(bytes + 10);
     const uint32_t infoSize = Le32(bytes + 14);
     if (infoSize < 40 || infoSize > size - 14)
         return RgbImage();
     reader.width = static_cast<int32_t>(Le32(bytes + 18));
-    const int32_t height = static_cast<int32_t>(Le32(bytes + 22));
+    const int64_t height = static_cast<int32_t>(Le32(bytes + 22));
     reader.bpp = Le16(bytes + 28);
     reader.compression = Le32(bytes + 30);
     uint32_t colours = Le32(bytes + 46);
     reader.bottomUp = height > 0;
-    reader.height = height < 0 ? -height : height;
     // The toolkit's limits.
-    if (reader.width <= 0 || reader.width > 32767 || reader.height <= 0 || reader.height > 32767)
+    if (reader.width <= 0 || reader.width > 32767 || height == 0 || height > 32767 || height < -32767)
         return RgbImage();
+    reader.height = static_cast<int32_t>(height < 0 ? -height : height);
     const int bpp = reader.bpp;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return RgbImage();

@@ -34,6 +34,10 @@ RgbImage* ImageCache::Load(const wxString& name)
     if (!wxFileName::FileExists(name))
         return nullptr;
     ++fileLoads;
+    // The slot's old image goes first, so a full cache never holds one image
+    // more than its slots while the next is read.
+    images[slot] = RgbImage();
+    names[slot].clear();
     RgbImage loaded = ReadImageFile(name);
     if (!loaded.IsOk())
         return nullptr;

@@ -32,6 +32,16 @@ RgbImage ReadImageFile(const wxString& path)
     wxFFile file(path, "rb");
     if (!file.IsOpened())
         return RgbImage();
+    // PNG and JPEG are read as they decode: no copy of the file beside the
+    // image (the image cache's memory bound counts images only).
+    unsigned char head[4] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file.fp());
+    if (std::fseek(file.fp(), 0, SEEK_SET) != 0)
+        return RgbImage();
+    if (got == 4 && std::memcmp(head, "\x89PNG", 4) == 0)
+        return DecodePngFile(file.fp());
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8)
+        return DecodeJpegFile(file.fp());
     const wxFileOffset length = file.Length();
     if (length <= 0)
         return RgbImage();

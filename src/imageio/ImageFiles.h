@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdio>
 
 enum class ImageFormat
 {
@@ -44,3 +45,6 @@ RgbImage DecodePng(const unsigned char* bytes, size_t size);
 RgbImage DecodeJpeg(const unsigned char* bytes, size_t size);
 RgbImage DecodeBmp(const unsigned char* bytes, size_t size);
 RgbImage DecodeTiff(const unsigned char* bytes, size_t size);
+// PNG and JPEG from an open file, read as the decoder goes.
+RgbImage DecodePngFile(std::FILE* file);
+RgbImage DecodeJpegFile(std::FILE* file);

@@ -52,14 +52,17 @@ unsigned char FromInk(unsigned char ink, unsigned char black)
 
 // No object with a destructor lives in this frame: libjpeg's errors longjmp
 // out of it.
-bool DecodeRows(Decompressor& d, JpegError& error, const unsigned char* bytes, size_t size, RgbImage& image,
-                std::vector<unsigned char>& row)
+bool DecodeRows(Decompressor& d, JpegError& error, const unsigned char* bytes, size_t size, std::FILE* file,
+                RgbImage& image, std::vector<unsigned char>& row)
 {
     if (setjmp(error.jump))
         return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
-    jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
+    if (file != nullptr)
+        jpeg_stdio_src(&d.info, file);
+    else
+        jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&d.info, TRUE);
     const bool cmyk = d.info.out_color_space == JCS_CMYK || d.info.out_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -174,9 +177,7 @@ bool EncodeRows(Compressor& c, JpegError& error, StreamDestination& dest, const 
     return true;
 }
 
-}  // namespace
-
-RgbImage DecodeJpeg(const unsigned char* bytes, size_t size)
+RgbImage DecodeJpegFrom(const unsigned char* bytes, size_t size, std::FILE* file)
 {
     JpegError error;
     QuietErrors(error);
@@ -184,9 +185,21 @@ RgbImage DecodeJpeg(const unsigned char* bytes, size_t size)
     d.info.err = &error.manager;
     RgbImage image;
     std::vector<unsigned char> row;
-    if (!DecodeRows(d, error, bytes, size, image, row))
+    if (!DecodeRows(d, error, bytes, size, file, image, row))
         return RgbImage();
     return image;
+}
+
+}  // namespace
+
+RgbImage DecodeJpeg(const unsigned char* bytes, size_t size)
+{
+    return DecodeJpegFrom(bytes, size, nullptr);
+}
+
+RgbImage DecodeJpegFile(std::FILE* file)
+{
+    return DecodeJpegFrom(nullptr, 0, file);
 }
 
 bool WriteJpeg(wxOutputStream& out, const RgbImage& image, int quality)

@@ -1,17 +1,48 @@
 #include "imageio/RgbImage.h"
 
+#include "core/platform/PageMemory.h"
+
 #include <cstdlib>
 #include <new>
+
+namespace
+{
+
+// Below this an image shares the heap; above, a mapping of its own keeps the
+// image cache's memory what its images hold (see PageMemory.h).
+constexpr size_t kPagedBytes = 64 * 1024;
+
+}  // namespace
 
 RgbImage::RgbImage(int32_t w, int32_t h)
 {
     if (w <= 0 || h <= 0)
         return;
     const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
-    unsigned char* memory = new (std::nothrow) unsigned char[bytes];
+    unsigned char* memory = nullptr;
+    try
+    {
+        if (bytes >= kPagedBytes)
+        {
+            memory = static_cast<unsigned char*>(AllocatePages(bytes));
+            if (memory != nullptr)
+                owner = std::shared_ptr<const unsigned char>(memory, [bytes](const unsigned char* p) {
+                    FreePages(const_cast<unsigned char*>(p), bytes);
+                });
+        }
+        else
+        {
+            memory = new unsigned char[bytes];
+            owner = std::shared_ptr<const unsigned char>(memory, std::default_delete<unsigned char[]>());
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The control block could not be made; the deleter has freed memory.
+        return;
+    }
     if (memory == nullptr)
         return;
-    owner = std::shared_ptr<const unsigned char>(memory, std::default_delete<unsigned char[]>());
     width = w;
     height = h;
     pixels = memory;

@@ -282,10 +282,25 @@ TEST_F(ImageFilesMatchToolkit, FilesCutShortFailOrDecodeAsTheToolkitDid)
     }
 }
 
+// A BMP header of 1 x -2^31 pixels: its height has no positive counterpart.
+std::string LowestHeightBmp()
+{
+    std::string bmp(60, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = 1;
+    bmp[25] = '\x80';
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+}
+
 TEST(ImageFiles, NonImagesAndFoldersGiveNoImage)
 {
     TempDir folder;
-    const std::string texts[] = {"", "not an image", "BM", "\x89PNG\r\n\x1a\n", "II*\0garbage"};
+    const std::string texts[] = {"", "not an image", "BM", "\x89PNG\r\n\x1a\n", "II*\0garbage", LowestHeightBmp()};
     for (const std::string& text : texts)
         EXPECT_FALSE(DecodeImage(reinterpret_cast<const unsigned char*>(text.data()), text.size()).IsOk()) << text;
     EXPECT_FALSE(ReadImageFile(folder.Path()).IsOk());
