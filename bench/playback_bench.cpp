@@ -7,7 +7,7 @@
 #include "core/sequence/FrameCache.h"
 #include "core/sequence/PlaybackPlan.h"
 #include "core/sequence/SequenceRange.h"
-#include "imageio/ImageHandlers.h"
+#include "imagewx/ImageHandlers.h"
 #include "imageio/PlaybackRenderer.h"
 
 #include <wx/init.h>

@@ -7,7 +7,7 @@
 // LEVEL 0..9 or -1)
 // Run it under taskset -c 0,1 to see two cores.
 
-#include "imageio/ImageHandlers.h"
+#include "imagewx/ImageHandlers.h"
 #include "core/platform/Platform.h"
 #include "imageio/ParallelPngWriter.h"
 

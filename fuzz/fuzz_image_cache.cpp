@@ -1,14 +1,13 @@
 // Base images: arbitrary bytes saved under an image file name and loaded
 // through an image cache, as a base image slot loads them.
 //
-// The decoders themselves live in the system's image libraries, which are
-// not instrumented: libFuzzer sees coverage of our side only, so this target
-// mostly mutates the seeds blindly. AddressSanitizer still checks every
-// pixel buffer handed back against the size it claims.
+// The BMP decoder is ours and instrumented; PNG, JPEG and TIFF decode in the
+// system's libraries, which are not, so for them libFuzzer sees our side
+// only. AddressSanitizer checks every pixel buffer handed back against the
+// size it claims.
 
 #include "FuzzCommon.h"
 
-#include "imageio/ImageHandlers.h"
 #include "imageio/ImageCache.h"
 
 #include <memory>
@@ -17,7 +16,6 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Initialise(true);
-    RegisterImageHandlers();
     return 0;
 }
 
@@ -38,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A cache of its own per input keeps at most one decoded image alive.
     auto cache = std::make_unique<ImageCache>();
     const wxString name = fuzz::ToWx(path);
-    wxImage* image = cache->Load(name);
+    RgbImage* image = cache->Load(name);
     if (image != nullptr)
     {
         const BaseImageView view = ViewOf(image);

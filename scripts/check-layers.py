@@ -2,8 +2,9 @@
 """Fails when a source file includes a layer above its own, or when files
 include each other in a loop.
 
-Layers, lowest first: core, imageio, cli and gui (cli and gui both sit on
-imageio and never include each other). A file's layer is the first folder
+Layers, lowest first: core, imageio, imagewx (wxImage, the GUI library's
+image type), cli and gui (cli and gui both sit on imageio and never include
+each other; only gui may use imagewx, so the renderer links no GUI library). A file's layer is the first folder
 under src/. Tests, benchmarks and fuzz targets are checked by the folder they
 mirror. A loop is counted between modules: X.h and X.cpp in one folder are
 one module.
@@ -15,8 +16,9 @@ import sys
 MAY_INCLUDE = {
     "core": {"core"},
     "imageio": {"core", "imageio"},
+    "imagewx": {"core", "imageio", "imagewx"},
     "cli": {"core", "imageio", "cli"},
-    "gui": {"core", "imageio", "gui"},
+    "gui": {"core", "imageio", "imagewx", "gui"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -10,11 +10,12 @@ trap 'rm -rf "$work"' EXIT
 
 tree() {  # tree NAME: a fresh src/ with one file per layer, each including the one below
   rm -rf "$work/$1"
-  mkdir -p "$work/$1/src/core/a" "$work/$1/src/imageio" "$work/$1/src/gui/b" "$work/$1/src/cli"
+  mkdir -p "$work/$1/src/core/a" "$work/$1/src/imageio" "$work/$1/src/imagewx" "$work/$1/src/gui/b" "$work/$1/src/cli"
   echo '#pragma once' > "$work/$1/src/core/a/Low.h"
   printf '#include "core/a/Low.h"\n' > "$work/$1/src/core/a/Low.cpp"
   printf '#pragma once\n#include "core/a/Low.h"\n' > "$work/$1/src/imageio/Io.h"
-  printf '#pragma once\n#include "imageio/Io.h"\n' > "$work/$1/src/gui/b/Win.h"
+  printf '#pragma once\n#include "imageio/Io.h"\n' > "$work/$1/src/imagewx/Wx.h"
+  printf '#pragma once\n#include "imagewx/Wx.h"\n' > "$work/$1/src/gui/b/Win.h"
   printf '#include "imageio/Io.h"\n' > "$work/$1/src/cli/Main.cpp"
 }
 
@@ -38,6 +39,11 @@ expect 1 "src/core/a/Low.cpp: core may not include gui" up
 tree across
 echo '#include "gui/b/Win.h"' >> "$work/across/src/cli/Main.cpp"
 expect 1 "src/cli/Main.cpp: cli may not include gui" across
+
+# The renderer must not reach wxImage, the GUI library's image type.
+tree gui-image
+echo '#include "imagewx/Wx.h"' >> "$work/gui-image/src/cli/Main.cpp"
+expect 1 "src/cli/Main.cpp: cli may not include imagewx" gui-image
 
 tree nowhere
 echo '#include "panels/Old.h"' >> "$work/nowhere/src/imageio/Io.h"

@@ -8,7 +8,6 @@
 #include "cli/MissingFrames.h"
 #include "cli/RenderGuard.h"
 #include "cli/RenderOptions.h"
-#include "imageio/ImageHandlers.h"
 #include "core/files/NumberedFileName.h"
 #include "imageio/SaveImage.h"
 #include "core/sequence/SequenceRange.h"
@@ -22,7 +21,6 @@
 #include "imageio/AnimationOutput.h"
 #include "imageio/GenerationInputs.h"
 
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/arrstr.h>
@@ -306,10 +304,9 @@ bool WriteFrame(RenderRun& run, RenderResult& result, int32_t index)
     {
         if (!CheckSaved(run.saver, run.standardOutput))
             return false;
-        wxImage image(width, height, result.pixels.data.release(), false);
-        if (options.jpegQuality > 0)
-            image.SetOption(wxIMAGE_OPTION_QUALITY, options.jpegQuality);
-        run.saver.SaveImage(&image, run.standardOutput.name.empty() ? run.outputName.NameFor(index)
+        run.saver.SetJpegQuality(options.jpegQuality > 0 ? options.jpegQuality : -1);
+        run.saver.SaveImage(RgbImage::Adopt(width, height, result.pixels.data.release()),
+                            run.standardOutput.name.empty() ? run.outputName.NameFor(index)
                                                                     : run.standardOutput.name,
                             options.imageType);
     }
@@ -569,7 +566,6 @@ int main(int argc, char** argv)
 
     // The library's own messages (a failed image load) would repeat ours.
     wxLog::SetLogLevel(wxLOG_FatalError);
-    RegisterImageHandlers();
     if (options.missing)
         return ListMissingFrames(options, PrintError);
     return Run(options);

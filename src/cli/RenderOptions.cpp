@@ -298,11 +298,11 @@ bool ReadFormatAndAnimation(const wxCmdLineParser& parser, RenderOptions& option
         const wxString name = format.Lower();
         imageFormat = true;
         if (name == "png")
-            options.imageType = wxBITMAP_TYPE_PNG;
+            options.imageType = ImageFormat::Png;
         else if (name == "jpeg" || name == "jpg")
-            options.imageType = wxBITMAP_TYPE_JPEG;
+            options.imageType = ImageFormat::Jpeg;
         else if (name == "bmp")
-            options.imageType = wxBITMAP_TYPE_BMP;
+            options.imageType = ImageFormat::Bmp;
         else if (AnimationFormatForPath("animation." + name, options.animationFormat))
         {
             imageFormat = false;
@@ -474,7 +474,7 @@ void NoteOutput(RenderOptions& options)
         return;
     }
     const bool toStdout = options.output == "-";
-    if (options.imageType == wxBITMAP_TYPE_ANY && !toStdout)
+    if (options.imageType == ImageFormat::Any && !toStdout)
     {
         wxString extension;
         wxFileName::SplitPath(options.output, nullptr, nullptr, &extension);
@@ -485,10 +485,10 @@ void NoteOutput(RenderOptions& options)
                                                             : " (." + extension
                                                                   + " is not png, jpg or bmp; --format chooses)"));
     }
-    const wxBitmapType type = options.imageType != wxBITMAP_TYPE_ANY ? options.imageType
-                              : toStdout                             ? wxBITMAP_TYPE_PNG
-                                                                     : ImageTypeForPath(options.output);
-    if (options.jpegQuality >= 0 && type != wxBITMAP_TYPE_JPEG)
+    const ImageFormat type = options.imageType != ImageFormat::Any ? options.imageType
+                             : toStdout                            ? ImageFormat::Png
+                                                                   : ImageFormatForPath(options.output);
+    if (options.jpegQuality >= 0 && type != ImageFormat::Jpeg)
         options.notes.push_back(wxString::Format("--quality %d has no effect: the output is not a JPEG",
                                                  options.jpegQuality));
 }

@@ -3,8 +3,8 @@
 
 #include "cli/RenderParams.h"
 #include "imageio/AnimationWriter.h"
+#include "imageio/ImageFiles.h"
 
-#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -55,9 +55,9 @@ struct RenderOptions
     // of numbered images.
     wxString animation;  // "-": standard output
     int fps = 24;
-    // --format: the images' file format (wxBITMAP_TYPE_ANY: by the name's
+    // --format: the images' file format (Any: by the name's
     // extension), or the animation's.
-    wxBitmapType imageType = wxBITMAP_TYPE_ANY;
+    ImageFormat imageType = ImageFormat::Any;
     bool animationFormatGiven = false;
     AnimationFormat animationFormat = AnimationFormat::Gif;
     // --set, --preset, --params, --list-params.

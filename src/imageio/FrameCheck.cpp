@@ -1,8 +1,8 @@
 #include "imageio/FrameCheck.h"
 
+#include "imageio/ImageFiles.h"
+
 #include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <array>
@@ -209,20 +209,16 @@ FrameCheck CheckFrameFile(const wxString& path, int32_t width, int32_t height)
         return check;
     }
     static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-    wxBitmapType type = wxBITMAP_TYPE_INVALID;
     if (bytes.size() >= 8 && bytes.compare(0, 8, kPngSignature, 8) == 0)
     {
-        type = wxBITMAP_TYPE_PNG;
         check.state = WalkPng(bytes, check);
     }
     else if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8 && uint8_t(bytes[2]) == 0xFF)
     {
-        type = wxBITMAP_TYPE_JPEG;
         check.state = WalkJpeg(bytes, check);
     }
     else if (bytes.size() >= 2 && bytes.compare(0, 2, "BM") == 0)
     {
-        type = wxBITMAP_TYPE_BMP;
         check.state = WalkBmp(bytes, check);
     }
     else
@@ -242,9 +238,8 @@ FrameCheck CheckFrameFile(const wxString& path, int32_t width, int32_t height)
         return check;
     }
     // The structure is whole; the decoder now reads every pixel.
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    if (!image.LoadFile(stream, type) || !image.IsOk() || image.GetWidth() != width || image.GetHeight() != height)
+    const RgbImage image = DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!image.IsOk() || image.GetWidth() != width || image.GetHeight() != height)
         check.state = FrameState::Damaged;
     return check;
 }

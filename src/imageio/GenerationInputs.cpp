@@ -11,7 +11,7 @@ GenerationInputs::GenerationInputs(ImageCache& imageCache)
 
 GenerationInputs::~GenerationInputs()
 {
-    for (wxImage* image : baseImages)
+    for (RgbImage* image : baseImages)
         cache.Release(image);
 }
 

@@ -40,7 +40,7 @@ public:
     // A file was seen to change on disk: the next refresh reads it again.
     void FileChanged(const wxString& path);
 
-    const wxImage* GetBaseImage(int slot) const { return baseImages[slot]; }
+    const RgbImage* GetBaseImage(int slot) const { return baseImages[slot]; }
     const wxString& GetBaseImageName(int slot) const { return baseImageNames[slot]; }
     const TableData& GetTableData() const { return tableData; }
     // Whether the last refresh wanted a file it could not read.
@@ -55,7 +55,7 @@ public:
 
 private:
     ImageCache& cache;
-    wxImage* baseImages[2] = {nullptr, nullptr};
+    RgbImage* baseImages[2] = {nullptr, nullptr};
     wxString baseImageNames[2];
     bool baseImageMissing[2] = {false, false};
     TableData tableData;

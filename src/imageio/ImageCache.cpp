@@ -1,11 +1,11 @@
 #include "imageio/ImageCache.h"
 
 #include "core/files/NoFile.h"
+#include "imageio/ImageFiles.h"
 
 #include <wx/filename.h>
 
-
-wxImage* ImageCache::Load(const wxString& name)
+RgbImage* ImageCache::Load(const wxString& name)
 {
     if (IsNoFile(name) || name.empty())
         return nullptr;
@@ -33,12 +33,16 @@ wxImage* ImageCache::Load(const wxString& name)
     if (slot < 0)
         return nullptr;
 
-    // Only regular files: the image reader would happily open a directory.
+    // Only regular files: a folder is no image.
     if (!stamp.exists)
         return nullptr;
     ++fileLoads;
-    wxImage loaded;
-    if (!loaded.LoadFile(name, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+    // The slot's old image goes first, so a full cache never holds one image
+    // more than its slots while the next is read.
+    images[slot] = RgbImage();
+    names[slot].clear();
+    RgbImage loaded = ReadImageFile(name);
+    if (!loaded.IsOk())
         return nullptr;
     images[slot] = loaded;
     names[slot] = name;
@@ -48,7 +52,7 @@ wxImage* ImageCache::Load(const wxString& name)
     return &images[slot];
 }
 
-void ImageCache::Release(const wxImage* image)
+void ImageCache::Release(const RgbImage* image)
 {
     const int slot = SlotOf(image);
     if (slot >= 0 && useCounts[slot] > 0)
@@ -68,13 +72,13 @@ void ImageCache::Forget(const wxString& path)
     }
 }
 
-int32_t ImageCache::GetUseCount(const wxImage* image) const
+int32_t ImageCache::GetUseCount(const RgbImage* image) const
 {
     const int slot = SlotOf(image);
     return slot >= 0 ? useCounts[slot] : 0;
 }
 
-int ImageCache::SlotOf(const wxImage* image) const
+int ImageCache::SlotOf(const RgbImage* image) const
 {
     if (image == nullptr)
         return -1;
@@ -90,7 +94,7 @@ ImageCache& TheImageCache()
     return cache;
 }
 
-BaseImageView ViewOf(const wxImage* image)
+BaseImageView ViewOf(const RgbImage* image)
 {
     BaseImageView view;
     if (image != nullptr && image->IsOk())

@@ -14,35 +14,26 @@ constexpr std::chrono::milliseconds kSavePollInterval(5);
 
 }  // namespace
 
-wxBitmapType ImageTypeForPath(const wxString& path)
+ImageFormat ImageFormatForPath(const wxString& path)
 {
     wxString extension;
     wxFileName::SplitPath(path, nullptr, nullptr, &extension);
     if (extension == "jpg" || extension == "jpeg" || extension == "JPG" || extension == "JPEG")
-        return wxBITMAP_TYPE_JPEG;
+        return ImageFormat::Jpeg;
     if (extension == "bmp" || extension == "BMP")
-        return wxBITMAP_TYPE_BMP;
-    return wxBITMAP_TYPE_PNG;
+        return ImageFormat::Bmp;
+    return ImageFormat::Png;
 }
 
-ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const wxImage& source, const wxString& target,
-                               wxBitmapType fileType, int level)
+ThreadSave_cls::ThreadSave_cls(SaveOutcome* saveOutcome, const RgbImage& source, const wxString& target,
+                               ImageFormat fileFormat, int level, int quality)
     : outcome(saveOutcome),
-      shared(source),
+      image(source),
       path(target.Clone()),
-      type(fileType),
-      pngLevel(level)
+      format(fileFormat == ImageFormat::Any ? ImageFormatForPath(target) : fileFormat),
+      pngLevel(level),
+      jpegQuality(quality)
 {
-    if (!source.IsOk())
-        return;
-    view = wxImage(source.GetWidth(), source.GetHeight(), source.GetData(), true);
-    if (source.HasAlpha())
-        view.SetAlpha(source.GetAlpha(), true);
-    if (level != kDefaultPngLevel)
-        view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, level);
-    // A JPEG quality set on the image (the renderer's --quality) goes with it.
-    if (source.HasOption(wxIMAGE_OPTION_QUALITY))
-        view.SetOption(wxIMAGE_OPTION_QUALITY, source.GetOptionInt(wxIMAGE_OPTION_QUALITY));
 }
 
 ThreadSave_cls::~ThreadSave_cls() = default;
@@ -50,27 +41,32 @@ ThreadSave_cls::~ThreadSave_cls() = default;
 void ThreadSave_cls::Work()
 {
     wxString why;
-    // The toolkit keeps an alpha channel, which WritePng has no place for.
-    const bool ownPng = type == wxBITMAP_TYPE_PNG && !view.HasAlpha();
-    const auto write = [this, ownPng](wxOutputStream& out) {
-        if (!ownPng)
-            return view.SaveFile(out, type);
-        PngWriteSettings settings;
-        settings.level = pngLevel;
-        return WritePng(out, view.GetData(), view.GetWidth(), view.GetHeight(), settings);
+    const auto write = [this](wxOutputStream& out) {
+        switch (format)
+        {
+        case ImageFormat::Jpeg:
+            return WriteJpeg(out, image, jpegQuality);
+        case ImageFormat::Bmp:
+            return WriteBmp(out, image);
+        default:
+        {
+            PngWriteSettings settings;
+            settings.level = pngLevel;
+            return WritePng(out, image.GetData(), image.GetWidth(), image.GetHeight(), settings);
+        }
+        }
     };
-    outcome->succeeded = view.IsOk() && WriteFileReplacing(path, write, &why);
+    outcome->succeeded = image.IsOk() && WriteFileReplacing(path, write, &why);
     outcome->path = path.Clone();
     outcome->reason = outcome->succeeded ? wxString() : why.Clone();
 }
 
-bool ImageSaver::SaveImage(const wxImage* image, const wxString& path, wxBitmapType type)
+bool ImageSaver::SaveImage(const RgbImage& image, const wxString& path, ImageFormat format)
 {
-    if (image == nullptr || !image->IsOk())
+    if (!image.IsOk())
         return false;
     WaitUntilReady();
-    thread = new ThreadSave_cls(&outcome, *image, path, type == wxBITMAP_TYPE_ANY ? ImageTypeForPath(path) : type,
-                                pngLevel);
+    thread = new ThreadSave_cls(&outcome, image, path, format, pngLevel, jpegQuality);
     const WorkerStart start = StartWorker(*thread);
     if (start == WorkerStart::Running)
         return true;

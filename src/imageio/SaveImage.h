@@ -6,20 +6,21 @@
 // The format follows the extension, compared case-sensitively: png/PNG,
 // jpg/jpeg/JPG/JPEG, bmp/BMP; anything else (Png, tif, none) is written as
 // PNG under the name given. PNG files come from WritePng
-// (ParallelPngWriter.h), on every core; an image with alpha, JPEG and BMP
-// from the toolkit. The file is written through WriteFileReplacing
+// (ParallelPngWriter.h), on every core; JPEG and BMP from WriteJpeg and
+// WriteBmp (ImageFiles.h), byte for byte what the toolkit wrote. The file is written through WriteFileReplacing
 // (core/files/ReplaceFile.h): next to its target under a temporary name and
 // then renamed, so the target is never left half-written; a link is
 // followed, a pipe or device written directly, a folder or read-only file
 // refused.
 
 #include "core/platform/WorkerThread.h"
+#include "imageio/ImageFiles.h"
 #include "imageio/ParallelPngWriter.h"
 
-#include <wx/image.h>
 #include <wx/string.h>
 
-wxBitmapType ImageTypeForPath(const wxString& path);
+// Png, Jpeg or Bmp, never Any.
+ImageFormat ImageFormatForPath(const wxString& path);
 
 // The result of the last finished save. Written by the save thread before it
 // sets its done flag (release) and read after the flag is seen (acquire).
@@ -35,11 +36,11 @@ class ThreadSave_cls : public WorkerThread
 {
 public:
     // Shares image's pixels instead of copying them: a copy of a 16384 x 16384
-    // image is another 768 MiB. The caller may drop its image or change it
-    // through wxImage's methods (they unshare first), never through GetData,
-    // until the save is done. pngLevel 0..9, or kDefaultPngLevel.
-    ThreadSave_cls(SaveOutcome* outcome, const wxImage& image, const wxString& path, wxBitmapType type,
-                   int pngLevel = kDefaultPngLevel);
+    // image is another 768 MiB. The thread only reads them; the last hold on
+    // them is let go with this object, on the owner's thread. pngLevel 0..9,
+    // or kDefaultPngLevel; jpegQuality 1..100, or -1 for libjpeg's default.
+    ThreadSave_cls(SaveOutcome* outcome, const RgbImage& image, const wxString& path, ImageFormat format,
+                   int pngLevel = kDefaultPngLevel, int jpegQuality = -1);
     ~ThreadSave_cls() override;
 
 protected:
@@ -47,15 +48,11 @@ protected:
 
 private:
     SaveOutcome* outcome;
-    // Keeps the pixels alive; only the owner's thread touches its reference count.
-    wxImage shared;
-    // A second image over the same pixels that the save thread alone uses:
-    // saving writes into the image's own record, which must not be the
-    // caller's while the caller may still read it.
-    wxImage view;
+    RgbImage image;
     wxString path;
-    wxBitmapType type;
+    ImageFormat format;
     int pngLevel;
+    int jpegQuality;
 };
 
 // Owns the save thread: ready while no save runs.
@@ -68,13 +65,15 @@ public:
     ~ImageSaver() { WaitUntilReady(); }
 
     // Waits for the previous save, then starts writing image to path (sharing
-    // its pixels; see ThreadSave_cls), in the format type or, when that is
-    // wxBITMAP_TYPE_ANY, the one ImageTypeForPath gives. An invalid image
-    // starts nothing. Returns true when a save started.
-    bool SaveImage(const wxImage* image, const wxString& path, wxBitmapType type = wxBITMAP_TYPE_ANY);
+    // its pixels; see ThreadSave_cls), in the format given or, for Any, the
+    // one ImageFormatForPath gives. An invalid image starts nothing. Returns
+    // true when a save started.
+    bool SaveImage(const RgbImage& image, const wxString& path, ImageFormat format = ImageFormat::Any);
 
     // Compression level of later PNG saves: 0..9, or kDefaultPngLevel.
     void SetPngLevel(int level) { pngLevel = level; }
+    // Quality of later JPEG saves: 1..100, or -1 for libjpeg's default (75).
+    void SetJpegQuality(int quality) { jpegQuality = quality; }
 
     bool IsReady() const { return thread == nullptr || thread->IsDone(); }
     // Blocks, polling every 5 milliseconds, until no save runs, then joins
@@ -86,5 +85,6 @@ public:
 private:
     SaveOutcome outcome;
     int pngLevel = kDefaultPngLevel;
+    int jpegQuality = -1;
     ThreadSave_cls* thread = nullptr;  // the running or finished, not yet joined, save
 };

@@ -7,6 +7,7 @@
 #include "gui/Ids.h"
 #include "core/sequence/SequenceRange.h"
 #include "imageio/ImageCache.h"
+#include "imageio/ImageFiles.h"
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/PanelBaseImage_cls.h"
 #include "gui/panels/TopPanel_cls.h"
@@ -121,8 +122,8 @@ protected:
     // What the engine gives for index with the two base images of that index.
     RenderResult Expected(int32_t index)
     {
-        const wxImage a(BaseName(index));
-        const wxImage b(BaseName(index + 1));
+        const RgbImage a = ReadImageFile(BaseName(index));
+        const RgbImage b = ReadImageFile(BaseName(index + 1));
         RenderRequest request;
         request.scriptText = kScript;
         request.width = kSize;

@@ -25,9 +25,9 @@ TEST(GenerationInputs, SwitchingBackServesTheCachedImage)
     ImageCache cache;
     GenerationInputs inputs(cache);
     Names(inputs, folder.File("x.png"), "None");
-    const wxImage* x = inputs.GetBaseImage(0);
+    const RgbImage* x = inputs.GetBaseImage(0);
     Names(inputs, folder.File("y.png"), "None");
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 2);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetData()[2], 2);
     EXPECT_EQ(cache.GetUseCount(x), 0);
     Names(inputs, folder.File("x.png"), "None");
     EXPECT_EQ(inputs.GetBaseImage(0), x);
@@ -65,7 +65,7 @@ TEST(GenerationInputs, FailedLoadDoesNotStickToTheEarlierName)
     // Back to the good name: the image returns instead of staying missing.
     Names(inputs, folder.File("good.png"), "None");
     ASSERT_NE(inputs.GetBaseImage(0), nullptr);
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 7);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetData()[2], 7);
     EXPECT_FALSE(inputs.BaseImageMissing(0));
     // A file that appears later is picked up at the next refresh.
     Names(inputs, folder.File("late.png"), "None");
@@ -73,7 +73,7 @@ TEST(GenerationInputs, FailedLoadDoesNotStickToTheEarlierName)
     ASSERT_TRUE(PatternImage(2, 2, 9).SaveFile(folder.File("late.png"), wxBITMAP_TYPE_PNG));
     Names(inputs, folder.File("late.png"), "None");
     ASSERT_NE(inputs.GetBaseImage(0), nullptr);
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 9);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetData()[2], 9);
 }
 
 TEST(GenerationInputs, GenerateSamplesBaseImagesAndTable)

@@ -25,14 +25,14 @@ TEST(ImageCache, SameNameIsServedOnceWithTwoHolders)
     TempDir folder;
     ASSERT_TRUE(PatternImage(4, 3, 1).SaveFile(folder.File("a.png"), wxBITMAP_TYPE_PNG));
     ImageCache cache;
-    wxImage* first = cache.Load(folder.File("a.png"));
-    wxImage* second = cache.Load(folder.File("a.png"));
+    RgbImage* first = cache.Load(folder.File("a.png"));
+    RgbImage* second = cache.Load(folder.File("a.png"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(cache.GetUseCount(first), 2);
     EXPECT_EQ(cache.GetFileLoads(), 1);
     EXPECT_EQ(first->GetWidth(), 4);
-    EXPECT_EQ(first->GetRed(2, 1), 21);
+    EXPECT_EQ(first->GetData()[(1 * 4 + 2) * 3], 21);
     cache.Release(first);
     cache.Release(second);
     EXPECT_EQ(cache.GetUseCount(first), 0);
@@ -64,7 +64,7 @@ TEST(ImageCache, ReadsEveryRegisteredFormatWhateverTheName)
         // file served from the wrong slot shows.
         const wxImage written = PatternImage(9, 7, seed++);
         ASSERT_TRUE(written.SaveFile(folder.File(f.name), f.type)) << f.name;
-        wxImage* image = cache.Load(folder.File(f.name));
+        RgbImage* image = cache.Load(folder.File(f.name));
         ASSERT_NE(image, nullptr) << f.name;
         ASSERT_EQ(image->GetWidth(), 9) << f.name;
         ASSERT_EQ(image->GetHeight(), 7) << f.name;
@@ -98,17 +98,17 @@ TEST(ImageCache, HeldSlotIsNeverRefilled)
     }
     ImageCache cache;
     // Slot 0 stays held; every other image is released at once.
-    wxImage* held = cache.Load(names[0]);
+    RgbImage* held = cache.Load(names[0]);
     ASSERT_NE(held, nullptr);
     for (int i = 1; i < ImageCache::kSlots + 3; ++i)
     {
-        wxImage* image = cache.Load(names[i]);
+        RgbImage* image = cache.Load(names[i]);
         ASSERT_NE(image, nullptr) << i;
         EXPECT_NE(image, held) << "image " << i << " went into the held slot";
-        EXPECT_EQ(image->GetBlue(0, 0), i) << i;
+        EXPECT_EQ(image->GetData()[2], i) << i;
         cache.Release(image);
     }
-    EXPECT_EQ(held->GetBlue(0, 0), 0);
+    EXPECT_EQ(held->GetData()[2], 0);
     EXPECT_EQ(cache.GetUseCount(held), 1);
     // The held image is still served by name without a read.
     const int64_t reads = cache.GetFileLoads();
@@ -124,7 +124,7 @@ TEST(ImageCache, AllSlotsHeldRefusesInsteadOfOverwriting)
     {
         const wxString name = folder.File(wxString::Format("h%03d.png", i));
         ASSERT_TRUE(PatternImage(2, 2, i).SaveFile(name, wxBITMAP_TYPE_PNG));
-        wxImage* image = cache.Load(name);
+        RgbImage* image = cache.Load(name);
         if (i < ImageCache::kSlots)
             EXPECT_NE(image, nullptr);
         else
@@ -134,7 +134,7 @@ TEST(ImageCache, AllSlotsHeldRefusesInsteadOfOverwriting)
 
 TEST(ImageCache, ViewExposesRgbLayout)
 {
-    wxImage image = PatternImage(3, 2, 5);
+    const RgbImage image = ToRgb(PatternImage(3, 2, 5));
     const BaseImageView view = ViewOf(&image);
     ASSERT_TRUE(view.Present());
     EXPECT_EQ(view.width, 3);

@@ -1,8 +1,7 @@
-// wxImage needs the library initialised and the handlers registered; no
-// display is involved.
+// wxImage (fixtures, and a second decoder of what was written) needs the
+// library initialised and the handlers registered; no display is involved.
 
-#include "imageio/ImageHandlers.h"
-
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -15,6 +14,6 @@ int main(int argc, char** argv)
     if (!initializer.IsOk())
         return 1;
     wxLog::SetLogLevel(wxLOG_FatalError);
-    RegisterImageHandlers();
+    wxInitAllImageHandlers();
     return RUN_ALL_TESTS();
 }

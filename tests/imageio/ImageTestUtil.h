@@ -1,10 +1,12 @@
 #pragma once
 
 #include "../TempDir.h"
+#include "imageio/RgbImage.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -19,4 +21,13 @@ inline wxImage PatternImage(int width, int height, int seed)
             image.SetRGB(x, y, static_cast<unsigned char>(x * 10 + seed), static_cast<unsigned char>(y * 10),
                          static_cast<unsigned char>(seed));
     return image;
+}
+
+// A copy of the image's pixels in the display-free image type.
+inline RgbImage ToRgb(const wxImage& image)
+{
+    RgbImage copy(image.GetWidth(), image.GetHeight());
+    if (copy.IsOk())
+        std::memcpy(copy.GetWritableData(), image.GetData(), static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3);
+    return copy;
 }

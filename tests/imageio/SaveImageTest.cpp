@@ -39,16 +39,16 @@ TEST(SaveImage, FormatFollowsTheExtensionCaseSensitively)
     const struct
     {
         const char* path;
-        wxBitmapType type;
+        ImageFormat type;
     } cases[] = {
-        {"a.png", wxBITMAP_TYPE_PNG},   {"a.PNG", wxBITMAP_TYPE_PNG},   {"a.jpg", wxBITMAP_TYPE_JPEG},
-        {"a.jpeg", wxBITMAP_TYPE_JPEG}, {"a.JPG", wxBITMAP_TYPE_JPEG},  {"a.JPEG", wxBITMAP_TYPE_JPEG},
-        {"a.bmp", wxBITMAP_TYPE_BMP},   {"a.BMP", wxBITMAP_TYPE_BMP},   {"a.Png", wxBITMAP_TYPE_PNG},
-        {"a.Jpg", wxBITMAP_TYPE_PNG},   {"a.tif", wxBITMAP_TYPE_PNG},   {"noextension", wxBITMAP_TYPE_PNG},
-        {"dir.jpg/file", wxBITMAP_TYPE_PNG}, {"a.b.bmp", wxBITMAP_TYPE_BMP},
+        {"a.png", ImageFormat::Png},   {"a.PNG", ImageFormat::Png},   {"a.jpg", ImageFormat::Jpeg},
+        {"a.jpeg", ImageFormat::Jpeg}, {"a.JPG", ImageFormat::Jpeg},  {"a.JPEG", ImageFormat::Jpeg},
+        {"a.bmp", ImageFormat::Bmp},   {"a.BMP", ImageFormat::Bmp},   {"a.Png", ImageFormat::Png},
+        {"a.Jpg", ImageFormat::Png},   {"a.tif", ImageFormat::Png},   {"noextension", ImageFormat::Png},
+        {"dir.jpg/file", ImageFormat::Png}, {"a.b.bmp", ImageFormat::Bmp},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ImageTypeForPath(c.path), c.type) << c.path;
+        EXPECT_EQ(ImageFormatForPath(c.path), c.type) << c.path;
 }
 
 TEST(SaveImage, WritesTheChosenFormatUnderTheNameGiven)
@@ -65,7 +65,7 @@ TEST(SaveImage, WritesTheChosenFormatUnderTheNameGiven)
     ImageSaver saver;
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(saver.SaveImage(&image, folder.File(c.name)));
+        ASSERT_TRUE(saver.SaveImage(ToRgb(image), folder.File(c.name)));
         saver.WaitUntilReady();
         EXPECT_TRUE(saver.GetLastOutcome().succeeded) << c.name;
         EXPECT_EQ(FirstBytes(folder.File(c.name), c.magic.size()), c.magic) << c.name;
@@ -82,10 +82,10 @@ TEST(SaveImage, QuickSuccessionCompletesBothAndKeepsEachImage)
     TempDir folder;
     ImageSaver saver;
     wxImage image = PatternImage(512, 512, 1);
-    ASSERT_TRUE(saver.SaveImage(&image, folder.File("first.png")));
-    // Changing the caller's image while the save runs does not reach the file.
+    ASSERT_TRUE(saver.SaveImage(ToRgb(image), folder.File("first.png")));
+    // The next image, started while the first save may still run.
     image.SetRGB(0, 0, 200, 201, 202);
-    ASSERT_TRUE(saver.SaveImage(&image, folder.File("second.png")));
+    ASSERT_TRUE(saver.SaveImage(ToRgb(image), folder.File("second.png")));
     saver.WaitUntilReady();
 
     wxImage first(folder.File("first.png"));
@@ -103,7 +103,7 @@ TEST(SaveImage, FailedWriteIsReportedAndLeavesNothingBehind)
     ImageSaver saver;
     const wxImage image = PatternImage(4, 4, 0);
     const wxString target = folder.File("missing-folder") + wxFileName::GetPathSeparator() + "out.png";
-    ASSERT_TRUE(saver.SaveImage(&image, target));
+    ASSERT_TRUE(saver.SaveImage(ToRgb(image), target));
     saver.WaitUntilReady();
     EXPECT_FALSE(saver.GetLastOutcome().succeeded);
     EXPECT_EQ(saver.GetLastOutcome().path, target);
@@ -111,7 +111,7 @@ TEST(SaveImage, FailedWriteIsReportedAndLeavesNothingBehind)
     // A target that is a folder: the temporary file is removed again.
     const wxString folderTarget = folder.File("taken.png");
     ASSERT_TRUE(wxMkdir(folderTarget));
-    ASSERT_TRUE(saver.SaveImage(&image, folderTarget));
+    ASSERT_TRUE(saver.SaveImage(ToRgb(image), folderTarget));
     saver.WaitUntilReady();
     EXPECT_FALSE(saver.GetLastOutcome().succeeded);
     wxArrayString left;
@@ -123,9 +123,8 @@ TEST(SaveImage, InvalidImageStartsNothing)
 {
     TempDir folder;
     ImageSaver saver;
-    wxImage invalid;
-    EXPECT_FALSE(saver.SaveImage(&invalid, folder.File("x.png")));
-    EXPECT_FALSE(saver.SaveImage(nullptr, folder.File("x.png")));
+    EXPECT_FALSE(saver.SaveImage(RgbImage(), folder.File("x.png")));
+    EXPECT_FALSE(saver.SaveImage(RgbImage(0, 5), folder.File("x.png")));
     EXPECT_FALSE(wxFileExists(folder.File("x.png")));
 }
 
@@ -147,21 +146,10 @@ TEST(SaveImage, PngFilesComeFromTheParallelWriterAtTheLevelSet)
     {
         saver.SetPngLevel(level);
         const wxString path = folder.File(wxString::Format("level%d.png", level));
-        ASSERT_TRUE(saver.SaveImage(&image, path));
+        ASSERT_TRUE(saver.SaveImage(ToRgb(image), path));
         saver.WaitUntilReady();
         ASSERT_TRUE(saver.GetLastOutcome().succeeded) << level;
         const std::string written = AllBytes(path);
         EXPECT_TRUE(written == writerBytes(level)) << level;
     }
-
-    // An alpha channel still reaches the file, through the toolkit.
-    image.InitAlpha();
-    image.SetAlpha(7, 5, 33);
-    ASSERT_TRUE(saver.SaveImage(&image, folder.File("alpha.png")));
-    saver.WaitUntilReady();
-    wxImage back(folder.File("alpha.png"));
-    ASSERT_TRUE(back.IsOk());
-    ASSERT_TRUE(back.HasAlpha());
-    EXPECT_EQ(back.GetAlpha(7, 5), 33);
-    EXPECT_EQ(back.GetRed(7, 5), image.GetRed(7, 5));
 }

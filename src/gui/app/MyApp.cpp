@@ -2,7 +2,7 @@
 
 #include "gui/app/AppContext.h"
 #include "gui/frame/FrameMain_cls.h"
-#include "imageio/ImageHandlers.h"
+#include "imagewx/ImageHandlers.h"
 #include "core/files/DataFolders.h"
 #include "core/platform/Platform.h"
 

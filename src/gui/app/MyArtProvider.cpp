@@ -2,7 +2,7 @@
 
 #include "gui/app/ThemeIcons.h"
 #include "core/files/DataFolders.h"
-#include "imageio/IconResample.h"
+#include "imagewx/IconResample.h"
 
 #include <wx/bitmap.h>
 #include <wx/filename.h>

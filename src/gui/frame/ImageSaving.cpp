@@ -8,6 +8,7 @@
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/run/SequenceSession.h"
 #include "gui/widgets/FileDialogEX.h"
+#include "imagewx/WxImageBridge.h"
 
 #include <wx/intl.h>
 
@@ -83,7 +84,7 @@ bool FrameMain_cls::SaveImage(const wxString& path)
     if (!CheckSaveOutcome())
         return false;
     sequence->ImageSaving();
-    saveUnreported = imageSaver.SaveImage(currentImage.get(), path);
+    saveUnreported = imageSaver.SaveImage(ShareWxImage(*currentImage), path);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "imageio/ImageHandlers.h"
+#include "imagewx/ImageHandlers.h"
 
 #include <wx/image.h>
 

@@ -1,4 +1,4 @@
-#include "imageio/IconResample.h"
+#include "imagewx/IconResample.h"
 
 #include <gtest/gtest.h>
 
