@@ -22,7 +22,7 @@ void GenerationInputs::RefreshBaseImages(const wxString names[2])
         // Asked every time: the cache serves the file held while it has not
         // changed on disk, and reads it again once it has. The same failed
         // name is tried again, as the file may have appeared.
-        wxImage* loaded = cache.Load(names[slot]);
+        RgbImage* loaded = cache.Load(names[slot]);
         cache.Release(baseImages[slot]);
         baseImages[slot] = loaded;
         baseImageNames[slot] = loaded != nullptr ? names[slot] : wxString();

@@ -161,7 +161,7 @@ TEST(GenerationInputs, ABaseImageRewrittenOnDiskIsUsedNextTime)
     ImageCache cache;
     GenerationInputs inputs(cache);
     Names(inputs, name, "None");
-    const wxImage* before = inputs.GetBaseImage(0);
+    const RgbImage* before = inputs.GetBaseImage(0);
     ASSERT_NE(before, nullptr);
     Names(inputs, name, "None");
     EXPECT_EQ(inputs.GetBaseImage(0), before);  // unchanged: the image held
@@ -171,7 +171,7 @@ TEST(GenerationInputs, ABaseImageRewrittenOnDiskIsUsedNextTime)
     Names(inputs, name, "None");
     ASSERT_NE(inputs.GetBaseImage(0), nullptr);
     EXPECT_EQ(inputs.GetBaseImage(0)->GetWidth(), 3);
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 5);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetData()[2], 5);
     EXPECT_EQ(cache.GetUseCount(before), 0);  // the old one given back
 
     // Caught half written: missing this time, read once it is whole.
@@ -182,5 +182,5 @@ TEST(GenerationInputs, ABaseImageRewrittenOnDiskIsUsedNextTime)
     ASSERT_TRUE(PatternImage(2, 2, 8).SaveFile(name, wxBITMAP_TYPE_PNG));
     Names(inputs, name, "None");
     ASSERT_NE(inputs.GetBaseImage(0), nullptr);
-    EXPECT_EQ(inputs.GetBaseImage(0)->GetBlue(0, 0), 8);
+    EXPECT_EQ(inputs.GetBaseImage(0)->GetData()[2], 8);
 }

@@ -152,29 +152,29 @@ TEST(ImageCache, AFileChangedOnDiskIsReadAgainWhileTheHeldImageStays)
     const wxString name = folder.File("a.png");
     ASSERT_TRUE(PatternImage(4, 3, 1).SaveFile(name, wxBITMAP_TYPE_PNG));
     ImageCache cache;
-    wxImage* first = cache.Load(name);
+    RgbImage* first = cache.Load(name);
     ASSERT_NE(first, nullptr);
 
     // Saved by rename, as editors do, with another size.
     ASSERT_TRUE(PatternImage(5, 2, 7).SaveFile(folder.File("a.png.tmp"), wxBITMAP_TYPE_PNG));
     fs::rename(fs::path(folder.File("a.png.tmp").ToStdString()), fs::path(name.ToStdString()));
-    wxImage* second = cache.Load(name);
+    RgbImage* second = cache.Load(name);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->GetWidth(), 5);
-    EXPECT_EQ(second->GetBlue(0, 0), 7);
+    EXPECT_EQ(second->GetData()[2], 7);
     // The first holder's image is as it was.
     EXPECT_EQ(first->GetWidth(), 4);
-    EXPECT_EQ(first->GetBlue(0, 0), 1);
+    EXPECT_EQ(first->GetData()[2], 1);
     EXPECT_EQ(cache.GetFileLoads(), 2);
 
     // Written in place with as many bytes: the time tells.
     ASSERT_TRUE(PatternImage(5, 2, 9).SaveFile(name, wxBITMAP_TYPE_PNG));
     const fs::path path(name.ToStdString());
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
-    wxImage* third = cache.Load(name);
+    RgbImage* third = cache.Load(name);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->GetBlue(0, 0), 9);
+    EXPECT_EQ(third->GetData()[2], 9);
     // Unchanged since: served without a read.
     EXPECT_EQ(cache.Load(name), third);
     EXPECT_EQ(cache.GetFileLoads(), 3);
@@ -188,5 +188,5 @@ TEST(ImageCache, AFileChangedOnDiskIsReadAgainWhileTheHeldImageStays)
     EXPECT_EQ(cache.Load(name), nullptr);
     fs::remove(path);
     EXPECT_EQ(cache.Load(name), nullptr);
-    EXPECT_EQ(first->GetBlue(0, 0), 1);
+    EXPECT_EQ(first->GetData()[2], 1);
 }
