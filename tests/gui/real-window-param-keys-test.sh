@@ -3,8 +3,8 @@
 # keys and clicks in a real window under a private X server:
 # - from a click into the first value field, Shift+Tab reaches its slider;
 #   Right, Shift+Right (coarse), Left and Ctrl+Right (fine) step it; Tab
-#   then reaches every widget of the panel in order (a drop-down proves its
-#   focus by taking Down, which the widget map cannot see on GTK);
+#   then reaches every widget of the panel in order; a drop-down reached so
+#   takes Down, and Ctrl+Z there takes its value back;
 # - the colour swatch opens the colour chooser: Cancel leaves the colour,
 #   a colour chosen with Select changes it and the image;
 # - a `live = false` slider dragged renders nothing while the button is
@@ -85,19 +85,29 @@ is_value radius 0.351
 wait_for '[ "$(preview_sum)" != "$before" ]' 30 || fail "stepping the slider did not change the image"
 
 # Tab through the whole panel.
-expect=(param.radius.field param.tint.swatch param.tint.field param.flip.check choice:mode param.centre.x
-        param.centre.y param.slow.slider param.slow.field paramResetAll paramRandomize choice:preset
+expect=(param.radius.field param.tint.swatch param.tint.field param.flip.check param.mode.choice param.centre.x
+        param.centre.y param.slow.slider param.slow.field paramResetAll paramRandomize paramPreset
         paramSavePreset paramDeletePreset)
 for want in "${expect[@]}"; do
   xdotool key Tab
   sleep 0.25
   case "$want" in
-    choice:*)
-      [ "$(focus)" == "none" ] || fail "Tab reached $(focus) where the $want drop-down comes"
+    param.mode.choice)
+      wait_for '[ "$(focus)" == "$want" ]' 10 || fail "Tab reached $(focus), not $want"
+      # The drop-down takes Down, and Ctrl+Z there takes it back.
       xdotool key Down
       sleep 0.3
+      is_value mode rings
+      xdotool key ctrl+z
+      sleep 0.3
+      is_value mode ""
+      ;;
+    paramPreset)
+      wait_for '[ "$(focus)" == "$want" ]' 10 || fail "Tab reached $(focus), not $want"
       # Applying the preset brings every other value back to its default.
-      if [ "$want" == choice:mode ]; then is_value mode rings; else is_value radius 0.45; fi
+      xdotool key Down
+      sleep 0.3
+      is_value radius 0.45
       ;;
     *) wait_for '[ "$(focus)" == "$want" ]' 10 || fail "Tab reached $(focus), not $want" ;;
   esac
