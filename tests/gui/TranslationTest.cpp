@@ -3,6 +3,7 @@
 
 #include "LanguageTestUtil.h"
 #include "MainFrameFixture.h"
+#include "core/params/ParamSession.h"
 #include "gui/app/MyApp.h"
 #include "gui/Ids.h"
 
@@ -60,6 +61,19 @@ TEST_F(Translations, JapaneseCatalogueTranslatesTheLabels)
         EXPECT_EQ(wxString::Format(wxGetTranslation("Cannot write the image file \"%s\"."), "out/a.png"),
                   wxString::FromUTF8("画像ファイル「out/a.png」を書き込めません。"));
     }
+}
+
+TEST_F(Translations, ParameterSessionSaysItsReasonsInTheUsersLanguage)
+{
+    ASSERT_TRUE(UseLanguage("ja"));
+    ParamSession session;
+    session.Detach("--@param { \"r\", 0.5, min = 0, max = 1 }\nreturn P.r, 0, 0");
+    wxString why;
+    // Without a file beside the script there is nowhere to keep a preset.
+    EXPECT_FALSE(session.SavePreset("A", why));
+    EXPECT_EQ(why, wxString::FromUTF8("先にスクリプトを保存してください。プリセットはその隣に保存されます。"));
+    EXPECT_FALSE(session.DeletePreset("A", why));
+    EXPECT_EQ(why, wxString::FromUTF8("変更するパラメーターファイルがありません。"));
 }
 
 TEST_F(Translations, OtherLanguagesKeepTheLabelsAndSayNothing)

@@ -1,6 +1,7 @@
 #include "core/params/ParamSession.h"
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,12 @@
 
 namespace
 {
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
 
 // What the panel shows of the declarations: everything but the lines, so
 // that adding a line above them keeps the widgets (and the focus).
@@ -295,8 +302,10 @@ void ParamSession::OpenFile(const wxString& scriptPath, const std::string& utf8T
     case ParamFile::LoadResult::Missing:
         return;
     case ParamFile::LoadResult::Failed:
-        messages.push_back("The parameter file \"" + fileName + "\" cannot be read (" + std::string(error.utf8_str())
-                           + "); it is left as it is, and the parameters start at their defaults.");
+        messages.push_back(Utf8(wxString::Format(
+            _("The parameter file \"%s\" cannot be read (%s); it is left as it is, and the parameters start at "
+              "their defaults."),
+            wxString::FromUTF8(fileName), error)));
         return;
     case ParamFile::LoadResult::Loaded:
         break;
@@ -317,7 +326,8 @@ void ParamSession::OpenFile(const wxString& scriptPath, const std::string& utf8T
         std::string names;
         for (const std::string& name : unused)
             names += (names.empty() ? "" : ", ") + name;
-        messages.push_back(fileName + " keeps values for names this script does not declare: " + names);
+        messages.push_back(Utf8(wxString::Format(_("%s keeps values for names this script does not declare: %s"),
+                                                 wxString::FromUTF8(fileName), wxString::FromUTF8(names))));
     }
 }
 
@@ -343,8 +353,8 @@ void ParamSession::MoveTo(const wxString& scriptPath, std::vector<std::string>& 
     wxString error;
     const ParamFile::LoadResult loaded = moved.Load(error);
     if (loaded == ParamFile::LoadResult::Failed)
-        messages.push_back("The parameter file \"" + std::string(wxFileName(moved.Path()).GetFullName().utf8_str())
-                           + "\" cannot be read (" + std::string(error.utf8_str()) + "); it is left as it is.");
+        messages.push_back(Utf8(wxString::Format(_("The parameter file \"%s\" cannot be read (%s); it is left as it is."),
+                                                 wxFileName(moved.Path()).GetFullName(), error)));
     else if (loaded == ParamFile::LoadResult::Missing && file && file->Writable())
         moved.data = file->data;
     file.emplace(std::move(moved));
@@ -377,12 +387,12 @@ bool ParamSession::SavePreset(const std::string& name, wxString& why)
 {
     if (!file)
     {
-        why = "Save the script first: presets are kept beside it.";
+        why = _("Save the script first: presets are kept beside it.");
         return false;
     }
     if (!file->Writable())
     {
-        why = "The parameter file could not be read when the script was opened; it is left as it is.";
+        why = _("The parameter file could not be read when the script was opened; it is left as it is.");
         return false;
     }
     const ParamFileData before = file->data;
@@ -407,7 +417,7 @@ bool ParamSession::DeletePreset(const std::string& name, wxString& why)
 {
     if (!file || !file->Writable())
     {
-        why = "There is no parameter file to change.";
+        why = _("There is no parameter file to change.");
         return false;
     }
     const ParamFileData before = file->data;
@@ -416,7 +426,7 @@ bool ParamSession::DeletePreset(const std::string& name, wxString& why)
         std::find_if(presets.begin(), presets.end(), [&name](const auto& preset) { return preset.first == name; });
     if (found == presets.end())
     {
-        why = "There is no preset named \"" + wxString::FromUTF8(name) + "\".";
+        why = wxString::Format(_("There is no preset named \"%s\"."), wxString::FromUTF8(name));
         return false;
     }
     presets.erase(found);

@@ -21,6 +21,7 @@
 #include "gui/params/ParamsPanel.h"
 #include "gui/params/PointHandles.h"
 #include "gui/run/LiveRender.h"
+#include "gui/widgets/ToolkitFocus.h"
 #include "gui/widgets/FieldUndo.h"
 #include "gui/widgets/FileDialogEX.h"
 #include "gui/preview/PreviewPanel_cls.h"
@@ -451,6 +452,11 @@ void FrameMain_cls::SendToFocus(int commandId)
     // The editor, a field with its own history, or a control that has none
     // (a button): then nothing happens, and the script is left alone.
     wxWindow* focus = FindFocus();
+    // The panel's drop-downs have their own value history.
+    if (focus == nullptr)
+        for (const auto& entry : paramsPanel->NamedControls())
+            if (HoldsFocus(*entry.second))
+                focus = entry.second;
     if (focus == nullptr || wxGetTopLevelParent(focus) != this)
         return;
     wxCommandEvent command(wxEVT_MENU, commandId);

@@ -12,6 +12,7 @@
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/run/LiveRender.h"
+#include "gui/run/LiveStats.h"
 #include "gui/run/PlaybackController.h"
 
 #include <wx/time.h>
@@ -56,8 +57,13 @@ void FrameMain_cls::BuildParams()
                 AppendMessage(note);
         }
     };
-    live.show = [this](const wxString& script, RenderResult& result, long elapsedMs) {
+    const std::shared_ptr<LiveStats> stats = LiveStats::FromEnvironment();
+    if (stats)
+        LiveStats::WatchPaints(stats, *previewPanel->bitmapView);
+    live.show = [this, stats](const wxString& script, RenderResult& result, long elapsedMs) {
         ShowGeneration(script, result, elapsedMs, false);
+        if (stats)
+            stats->Shown(liveRender->GetCounts(), elapsedMs);
     };
     liveRender = std::make_unique<LiveRender>(std::move(live));
 }

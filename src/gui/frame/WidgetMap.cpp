@@ -1,6 +1,7 @@
 #include "gui/frame/WidgetMap.h"
 
 #include "core/files/ReplaceFile.h"
+#include "gui/widgets/ToolkitFocus.h"
 
 #include <wx/window.h>
 
@@ -50,6 +51,22 @@ wxString WidgetMap::Text() const
         for (const auto& entry : all)
             if (entry.second == focused)
                 focus = entry.first;
+    // A drop-down's focus, which only GTK knows: the innermost window that
+    // holds it.
+    wxWindow* holder = nullptr;
+    auto within = [](wxWindow* window, wxWindow* outer) {
+        for (; window != nullptr; window = window->GetParent())
+            if (window == outer)
+                return true;
+        return false;
+    };
+    if (focus == "none")
+        for (const auto& entry : all)
+            if ((holder == nullptr || within(entry.second, holder)) && HoldsFocus(*entry.second))
+            {
+                holder = entry.second;
+                focus = entry.first;
+            }
     return text + "focus " + focus + "\n";
 }
 

@@ -278,6 +278,11 @@ void ParamsPanel::BuildRow(wxWindow* parent, wxSizer* sizer, const ParamDeclarat
             std::string error;
             const double value = r.scale->ValueAt(r.slider->GetValue());
             const ParamValue typed = r.type == ParamType::Int ? ParamValue(int64_t(value)) : ParamValue(value);
+            // The toolkit repeats the last position on release: no new value,
+            // so no second render to cancel the one just started.
+            const ParamValue* now = session.Values().Find(r.name);
+            if (now != nullptr && *now == typed)
+                return;
             if (!session.Set(r.name, typed, error))
                 return;
             const bool dragging = session.InGesture();
@@ -436,7 +441,8 @@ void ParamsPanel::CommitField(Row& row, wxTextCtrl* field)
         double& typed = field == row.fieldY ? y : x;
         if (!ReadNumber(text, typed))
         {
-            Report("parameter '" + row.name + "': " + Utf8(field->GetValue()) + " is no number from 0 to 1");
+            host.message(wxString::Format(_("parameter '%s': %s is no number from 0 to 1"), U(row.name),
+                                          field->GetValue()));
             ShowValue(row);
             return;
         }
@@ -529,10 +535,17 @@ void ParamsPanel::FillPresets()
 {
     if (presetChoice == nullptr)
         return;
-    presetChoice->Clear();
-    presetChoice->Append(wxString());
+    wxArrayString entries;
+    entries.Add(wxString());
     for (const std::string& name : session.PresetNames())
-        presetChoice->Append(U(name));
+        entries.Add(U(name));
+    // Filled again only when the names changed: GTK takes the focus from a
+    // drop-down whose list is replaced (Ctrl+S there would lose it).
+    if (presetChoice->GetStrings() != entries)
+    {
+        presetChoice->Clear();
+        presetChoice->Append(entries);
+    }
     presetChoice->SetSelection(0);
     const bool writable = session.File() != nullptr && session.File()->Writable();
     savePresetButton->Enable(writable);
