@@ -59,4 +59,5 @@ enum : wxWindowID
     ID_MENU_EXAMPLES = 6202,
     ID_MENU_EXAMPLE_FIRST = 6210,  // one for each example script listed
     ID_MENU_EXAMPLE_LAST = 6289,
+    ID_MENU_SHOW_PROBLEMS = 6320,
 };

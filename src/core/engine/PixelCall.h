@@ -4,6 +4,7 @@
 
 #include "core/engine/LuaState.h"
 #include "core/engine/NumberConversion.h"
+#include "core/engine/ProblemMap.h"
 #include "core/engine/RenderRequest.h"
 
 #include <cstdint>
@@ -13,10 +14,11 @@ constexpr int kGlobalsIndex = 1;
 constexpr int kScriptKeyIndex = 2;
 
 // Calls `script` for pixel (x, y) (ny: y's normalised coordinate) and stores
-// its three bytes at out, counting wrapped values; false when the call
-// failed, with the error object left on top of the stack.
+// its three bytes at out, noting values that did not land on their byte
+// unchanged; false when the call failed, with the error object left on top
+// of the stack (the caller notes the error).
 inline bool CallPixel(lua_State* L, const RenderRequest& request, int32_t x, int32_t y, double ny,
-                      unsigned char* out, uint64_t& wrapped)
+                      unsigned char* out, PixelProblems& problems)
 {
     // Raw lookup: a metatable on _G cannot raise outside a protected call.
     lua_pushvalue(L, kScriptKeyIndex);
@@ -31,12 +33,29 @@ inline bool CallPixel(lua_State* L, const RenderRequest& request, int32_t x, int
     lua_pushnumber(L, static_cast<double>(request.nt));
     if (lua_pcall(L, 8, 3, 0) != LUA_OK)
         return false;
+    if (!problems.keep)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const double v = lua_tonumberx(L, c - 3, nullptr);
+            problems.counts.wrapped += WrapsByte(v) ? 1 : 0;
+            out[c] = LowByte(v);
+        }
+        lua_settop(L, kScriptKeyIndex);
+        return true;
+    }
+    ValueProblem kinds[3];
+    bool any = false;
     for (int c = 0; c < 3; ++c)
     {
-        const double v = lua_tonumberx(L, c - 3, nullptr);
-        wrapped += WrapsByte(v) ? 1 : 0;
+        int isNumber = 0;
+        const double v = lua_tonumberx(L, c - 3, &isNumber);
+        kinds[c] = ClassifyValue(v, isNumber != 0);
+        any = any || kinds[c] != ValueProblem::None;
         out[c] = LowByte(v);
     }
+    if (any)
+        problems.Record(x, y, kinds);
     lua_settop(L, kScriptKeyIndex);
     return true;
 }

@@ -1,0 +1,174 @@
+#include "core/engine/ProblemMap.h"
+
+const ProblemBit kProblemKinds[kProblemKindCount] = {kProblemError, kProblemNaN, kProblemInfinite, kProblemNotNumber,
+                                                     kProblemWrapped};
+
+ProblemBit ShownProblem(uint8_t bits)
+{
+    for (ProblemBit kind : kProblemKinds)
+        if ((bits & kind) != 0)
+            return kind;
+    return static_cast<ProblemBit>(0);
+}
+
+ProblemColour ColourOfProblem(ProblemBit kind)
+{
+    switch (kind)
+    {
+    case kProblemError:
+        return {255, 0, 0};
+    case kProblemNaN:
+        return {255, 0, 255};
+    case kProblemInfinite:
+        return {0, 255, 255};
+    case kProblemNotNumber:
+        return {255, 140, 0};
+    case kProblemWrapped:
+        return {255, 255, 0};
+    }
+    return {0, 0, 0};
+}
+
+const char* NameOfProblem(ProblemBit kind)
+{
+    switch (kind)
+    {
+    case kProblemError:
+        return "error";
+    case kProblemNaN:
+        return "NaN";
+    case kProblemInfinite:
+        return "infinite";
+    case kProblemNotNumber:
+        return "not a number";
+    case kProblemWrapped:
+        return "wrapped";
+    }
+    return "";
+}
+
+uint64_t ProblemCounts::Of(ProblemBit kind) const
+{
+    switch (kind)
+    {
+    case kProblemError:
+        return errors;
+    case kProblemNaN:
+        return nan;
+    case kProblemInfinite:
+        return infinite;
+    case kProblemNotNumber:
+        return notNumber;
+    case kProblemWrapped:
+        return wrapped;
+    }
+    return 0;
+}
+
+ProblemCounts& ProblemCounts::operator+=(const ProblemCounts& other)
+{
+    errors += other.errors;
+    notNumber += other.notNumber;
+    nan += other.nan;
+    infinite += other.infinite;
+    wrapped += other.wrapped;
+    return *this;
+}
+
+ProblemMapWriter::ProblemMapWriter(ProblemMap& target, int32_t mapWidth, int32_t mapHeight)
+    : map(target), width(mapWidth > 0 ? mapWidth : 0), height(mapHeight > 0 ? mapHeight : 0)
+{
+    map.bytes.reset();
+    map.width = width;
+    map.height = height;
+}
+
+uint8_t* ProblemMapWriter::Bytes()
+{
+    uint8_t* p = bytes.load(std::memory_order_acquire);
+    if (p != nullptr)
+        return p;
+    std::lock_guard<std::mutex> lock(allocating);
+    p = bytes.load(std::memory_order_relaxed);
+    if (p == nullptr && !allocationFailed)
+    {
+        // calloc: large blocks come zeroed from the system, untouched pages free.
+        p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 1));
+        allocationFailed = p == nullptr;
+        map.bytes.reset(p);
+        bytes.store(p, std::memory_order_release);
+    }
+    return p;
+}
+
+void ProblemMapWriter::Mark(int32_t x, int32_t y, uint8_t bits)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    if (uint8_t* p = Bytes())
+        p[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] |= bits;
+}
+
+void ProblemMapWriter::MarkRow(int32_t y, uint8_t bits)
+{
+    if (y < 0 || y >= height || width == 0)
+        return;
+    if (uint8_t* p = Bytes())
+    {
+        uint8_t* row = p + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int32_t x = 0; x < width; ++x)
+            row[x] |= bits;
+    }
+}
+
+namespace
+{
+
+void Count(ProblemCounts& counts, ValueProblem value)
+{
+    switch (value)
+    {
+    case ValueProblem::None:
+        break;
+    case ValueProblem::Wrapped:
+        ++counts.wrapped;
+        break;
+    case ValueProblem::NaN:
+        ++counts.nan;
+        break;
+    case ValueProblem::Infinite:
+        ++counts.infinite;
+        break;
+    case ValueProblem::NotNumber:
+        ++counts.notNumber;
+        break;
+    }
+}
+
+}  // namespace
+
+void PixelProblems::Record(int32_t x, int32_t y, const ValueProblem (&values)[3])
+{
+    uint8_t bits = 0;
+    for (ValueProblem value : values)
+    {
+        Count(counts, value);
+        bits |= ProblemBitFor(value);
+    }
+    if (map != nullptr && bits != 0)
+        map->Mark(x, y, bits);
+}
+
+void PixelProblems::RecordError(int32_t x, int32_t y)
+{
+    ++counts.errors;
+    if (map != nullptr)
+        map->Mark(x, y, kProblemError);
+}
+
+void PixelProblems::RecordValue(int32_t x, int32_t y, ValueProblem value)
+{
+    Count(counts, value);
+    if (map != nullptr && value != ValueProblem::None)
+        map->Mark(x, y, ProblemBitFor(value));
+}
