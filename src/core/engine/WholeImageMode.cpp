@@ -66,6 +66,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
     RenderResult result;
     if (!AllocateResultPixels(request, result))
         return result;
+    ProblemMapWriter problemMap(result.problemMap, request.width, request.height);
 
     // The byte decoders read this render's context, cancel flag included; it
     // outlives the interpreter, which is declared after it.
@@ -102,7 +103,6 @@ RenderResult RenderWholeImage(const RenderRequest& request)
         {
             const int top = lua_gettop(L);
             unsigned char* pixels = result.pixels.data.get();
-            ProblemMapWriter problemMap(result.problemMap, request.width, request.height);
             PixelProblems problems;
             problems.map = request.keepProblems ? &problemMap : nullptr;
             problems.keep = request.keepProblems;
