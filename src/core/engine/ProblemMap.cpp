@@ -124,25 +124,14 @@ void ProblemMapWriter::MarkRow(int32_t y, uint8_t bits)
 namespace
 {
 
-void Count(ProblemCounts& counts, ValueProblem value)
+inline void Count(ProblemCounts& counts, ValueProblem value)
 {
-    switch (value)
-    {
-    case ValueProblem::None:
-        break;
-    case ValueProblem::Wrapped:
-        ++counts.wrapped;
-        break;
-    case ValueProblem::NaN:
-        ++counts.nan;
-        break;
-    case ValueProblem::Infinite:
-        ++counts.infinite;
-        break;
-    case ValueProblem::NotNumber:
-        ++counts.notNumber;
-        break;
-    }
+    // errors, wrapped, nan, infinite, notNumber by ValueProblem's order; no branch.
+    uint64_t* const slots[5] = {&counts.errors, &counts.wrapped, &counts.nan, &counts.infinite, &counts.notNumber};
+    static_assert(static_cast<int>(ValueProblem::NotNumber) == 4, "one slot a kind");
+    // None lands on a scratch count, taken back.
+    ++*slots[static_cast<int>(value)];
+    counts.errors -= value == ValueProblem::None ? 1 : 0;
 }
 
 }  // namespace
@@ -155,8 +144,13 @@ void PixelProblems::Record(int32_t x, int32_t y, const ValueProblem (&values)[3]
         Count(counts, value);
         bits |= ProblemBitFor(value);
     }
-    if (map != nullptr && bits != 0)
-        map->Mark(x, y, bits);
+    if (map == nullptr || bits == 0)
+        return;
+    if (bytes == nullptr)
+        bytes = map->Bytes();
+    // The caller's own pixel, inside the map.
+    if (bytes != nullptr)
+        bytes[static_cast<size_t>(y) * static_cast<size_t>(map->Width()) + static_cast<size_t>(x)] |= bits;
 }
 
 void PixelProblems::RecordError(int32_t x, int32_t y)

@@ -103,12 +103,13 @@ public:
     ProblemMapWriter& operator=(const ProblemMapWriter&) = delete;
 
     void Mark(int32_t x, int32_t y, uint8_t bits);
+    // The bytes, allocated on the first call; null when there is no memory.
+    uint8_t* Bytes();
+    int32_t Width() const { return width; }
     // Every pixel of row y (whole-image mode: a row that is not a table).
     void MarkRow(int32_t y, uint8_t bits);
 
 private:
-    uint8_t* Bytes();
-
     ProblemMap& map;
     int32_t width;
     int32_t height;
@@ -133,4 +134,8 @@ struct PixelProblems
     void RecordError(int32_t x, int32_t y);
     // One value of whole-image mode.
     void RecordValue(int32_t x, int32_t y, ValueProblem value);
+
+private:
+    // The map's bytes once this thread has met them: no atomic read a pixel.
+    uint8_t* bytes = nullptr;
 };
