@@ -63,6 +63,7 @@ int main(int argc, char** argv)
             TimeOnce(request, true);  // warm up
             std::vector<double> with;
             std::vector<double> without;
+            std::vector<double> ratios;
             for (int i = 0; i < pairs; ++i)
             {
                 // Each pair in both orders, so neither always runs second.
@@ -76,11 +77,14 @@ int main(int argc, char** argv)
                     without.push_back(TimeOnce(request, false));
                     with.push_back(TimeOnce(request, true));
                 }
+                ratios.push_back(with.back() / without.back());
             }
             const double a = Median(with);
             const double b = Median(without);
-            std::printf("%-8s %-18s with map %8.2f ms  without %8.2f ms  overhead %+5.1f%%\n",
-                        threads == 4 ? "bands" : "default", s.name, a, b, (a / b - 1) * 100);
+            std::printf("%-8s %-18s with map %8.2f ms  without %8.2f ms  overhead %+5.1f%% (median of the pairs' "
+                        "ratios %+5.1f%%)\n",
+                        threads == 4 ? "bands" : "default", s.name, a, b, (a / b - 1) * 100,
+                        (Median(ratios) - 1) * 100);
         }
     return 0;
 }

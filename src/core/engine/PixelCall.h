@@ -44,18 +44,22 @@ inline bool CallPixel(lua_State* L, const RenderRequest& request, int32_t x, int
         lua_settop(L, kScriptKeyIndex);
         return true;
     }
-    ValueProblem kinds[3];
-    bool any = false;
+    int isNumber[3];
+    double v[3];
     for (int c = 0; c < 3; ++c)
     {
-        int isNumber = 0;
-        const double v = lua_tonumberx(L, c - 3, &isNumber);
-        kinds[c] = ClassifyValue(v, isNumber != 0);
-        any = any || kinds[c] != ValueProblem::None;
-        out[c] = LowByte(v);
+        v[c] = lua_tonumberx(L, c - 3, &isNumber[c]);
+        out[c] = LowByte(v[c]);
     }
-    if (any)
-        problems.Record(x, y, kinds);
+    // One test for the usual pixel, as cheap as counting wraps was; the kinds
+    // only for a pixel that has one.
+    const bool clean = !WrapsByte(v[0]) & !WrapsByte(v[1]) & !WrapsByte(v[2])
+                       & ((isNumber[0] != 0) & (isNumber[1] != 0) & (isNumber[2] != 0));
+    if (!clean)
+        problems.Record(x, y,
+                        static_cast<unsigned>(ClassifyValue(v[0], isNumber[0] != 0))
+                            + 5 * static_cast<unsigned>(ClassifyValue(v[1], isNumber[1] != 0))
+                            + 25 * static_cast<unsigned>(ClassifyValue(v[2], isNumber[2] != 0)));
     lua_settop(L, kScriptKeyIndex);
     return true;
 }

@@ -136,21 +136,37 @@ inline void Count(ProblemCounts& counts, ValueProblem value)
 
 }  // namespace
 
-void PixelProblems::Record(int32_t x, int32_t y, const ValueProblem (&values)[3])
+const uint8_t PixelProblems::kBitsOfCode[125] = {
+// The bits of the three values a code stands for.
+#define TL_B(c)                                                                                                  \
+    static_cast<uint8_t>(ProblemBitFor(static_cast<ValueProblem>((c) % 5))                                     \
+                         | ProblemBitFor(static_cast<ValueProblem>((c) / 5 % 5))                               \
+                         | ProblemBitFor(static_cast<ValueProblem>((c) / 25)))
+#define TL_B5(c) TL_B(c), TL_B(c + 1), TL_B(c + 2), TL_B(c + 3), TL_B(c + 4)
+#define TL_B25(c) TL_B5(c), TL_B5(c + 5), TL_B5(c + 10), TL_B5(c + 15), TL_B5(c + 20)
+    TL_B25(0), TL_B25(25), TL_B25(50), TL_B25(75), TL_B25(100)
+#undef TL_B25
+#undef TL_B5
+#undef TL_B
+};
+
+ProblemCounts PixelProblems::Totals() const
 {
-    uint8_t bits = 0;
-    for (ValueProblem value : values)
+    ProblemCounts total = counts;
+    for (unsigned code = 1; code < 125; ++code)
     {
-        Count(counts, value);
-        bits |= ProblemBitFor(value);
+        const uint64_t n = byCode[code];
+        if (n == 0)
+            continue;
+        ProblemCounts one;
+        for (unsigned v : {code % 5, code / 5 % 5, code / 25})
+            Count(one, static_cast<ValueProblem>(v));
+        total.wrapped += one.wrapped * n;
+        total.nan += one.nan * n;
+        total.infinite += one.infinite * n;
+        total.notNumber += one.notNumber * n;
     }
-    if (map == nullptr || bits == 0)
-        return;
-    if (bytes == nullptr)
-        bytes = map->Bytes();
-    // The caller's own pixel, inside the map.
-    if (bytes != nullptr)
-        bytes[static_cast<size_t>(y) * static_cast<size_t>(map->Width()) + static_cast<size_t>(x)] |= bits;
+    return total;
 }
 
 void PixelProblems::RecordError(int32_t x, int32_t y)

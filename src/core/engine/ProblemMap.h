@@ -128,14 +128,31 @@ struct PixelProblems
     // values are counted, NaN and infinities among them, and nothing marked.
     bool keep = true;
 
-    // The pixel's three values, one of them at least not None. Out of line:
-    // a clean pixel never gets here.
-    void Record(int32_t x, int32_t y, const ValueProblem (&values)[3]);
+    // The pixel's three values, code = v0 + 5 * v1 + 25 * v2 of their
+    // ValueProblems, not 0. Two increments and a store: when every pixel
+    // wraps it runs for every pixel.
+    void Record(int32_t x, int32_t y, unsigned code)
+    {
+        ++byCode[code];
+        if (map == nullptr)
+            return;
+        if (bytes == nullptr)
+            bytes = map->Bytes();
+        // The caller's own pixel, inside the map.
+        if (bytes != nullptr)
+            bytes[static_cast<size_t>(y) * static_cast<size_t>(map->Width()) + static_cast<size_t>(x)] |=
+                kBitsOfCode[code];
+    }
+    // The counts so far, the values recorded by code folded in.
+    ProblemCounts Totals() const;
     void RecordError(int32_t x, int32_t y);
     // One value of whole-image mode.
     void RecordValue(int32_t x, int32_t y, ValueProblem value);
 
+    static const uint8_t kBitsOfCode[125];
+
 private:
     // The map's bytes once this thread has met them: no atomic read a pixel.
     uint8_t* bytes = nullptr;
+    uint64_t byCode[125] = {};
 };

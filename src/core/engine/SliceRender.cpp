@@ -136,7 +136,7 @@ private:
         {
             SliceReport& report;
             PixelProblems& problems;
-            ~Store() { report.problems += problems.counts; }
+            ~Store() { report.problems += problems.Totals(); }
         } store{report, problems};
         const int32_t width = request.width;
         const int32_t height = request.height;

@@ -20,7 +20,7 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
     {
         BandReport& report;
         PixelProblems& problems;
-        ~Store() { report.problems += problems.counts; }
+        ~Store() { report.problems += problems.Totals(); }
     } store{report, problems};
     for (int32_t y = job.first; y < job.end; ++y)
     {

@@ -110,7 +110,7 @@ RenderResult RenderWholeImage(const RenderRequest& request)
             if (!ReadChannel(L, top, 2, request, pixels, problems) || !ReadChannel(L, top - 1, 1, request, pixels, problems)
                 || !ReadChannel(L, top - 2, 0, request, pixels, problems))
                 error = "cancelled";
-            result.problems = problems.counts;
+            result.problems = problems.Totals();
         }
     }
     result.cancelled = CancelRequested(request);
