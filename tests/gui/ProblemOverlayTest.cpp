@@ -92,6 +92,13 @@ TEST_F(ProblemOverlayTest, StatusBarCountsEachKindBesideTheWrappedOnes)
     // x * 10 wraps from x = 26 on: 6 columns of 32.
     Generate("return x * 10, 0, 0", 32);
     EXPECT_EQ(frame->GetStatusField(kStatusWrapped), "wrapped: 192");
+    // Large counts are shortened to fit the bar.
+    ProblemCounts counts;
+    counts.nan = 9999;
+    counts.infinite = 10000;
+    counts.notNumber = 123456789;
+    counts.errors = 4;
+    EXPECT_EQ(ProblemCountsText(counts), "wrapped: 0, error: 4, NaN: 9999, infinite: 10k, not a number: 123M");
 }
 
 TEST_F(ProblemOverlayTest, MarksExactlyTheProblemPixelsAtEveryZoomWhileShown)

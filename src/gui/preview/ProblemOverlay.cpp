@@ -29,12 +29,28 @@ wxString ProblemKindLabel(ProblemBit kind)
     return wxString();
 }
 
+namespace
+{
+
+// At most four digits and a unit, so that every kind at once still fits the
+// bar; --verbose has the exact counts.
+wxString ShortCount(uint64_t n)
+{
+    if (n < 10000)
+        return wxString::Format("%llu", static_cast<unsigned long long>(n));
+    if (n < 10000000)
+        return wxString::Format("%lluk", static_cast<unsigned long long>(n / 1000));
+    return wxString::Format("%lluM", static_cast<unsigned long long>(n / 1000000));
+}
+
+}  // namespace
+
 wxString ProblemCountsText(const ProblemCounts& counts)
 {
     wxString text = wxString::Format(_("wrapped: %llu"), static_cast<unsigned long long>(counts.wrapped));
     for (ProblemBit kind : kProblemKinds)
         if (kind != kProblemWrapped && counts.Of(kind) != 0)
-            text += ", " + ProblemKindLabel(kind) + wxString::Format(": %llu", static_cast<unsigned long long>(counts.Of(kind)));
+            text += ", " + ProblemKindLabel(kind) + ": " + ShortCount(counts.Of(kind));
     return text;
 }
 

@@ -14,7 +14,8 @@
 class ShowBitmap_cls;
 class wxDC;
 
-// The status bar's text: "wrapped: N", and each other kind met beside it.
+// The status bar's text: "wrapped: N", and each other kind met beside it,
+// counts from 10000 on shortened ("35k", "201M").
 wxString ProblemCountsText(const ProblemCounts& counts);
 // The legend's name of a kind, translated.
 wxString ProblemKindLabel(ProblemBit kind);
