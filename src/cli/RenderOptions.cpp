@@ -88,8 +88,8 @@ const wxCmdLineEntryDesc kOptions[] = {
      "whose pixels do not depend on one another uses them all, any other runs as four bands, with the same image",
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_SWITCH, "v", "verbose",
-     "say on standard error, for each frame, how it was rendered and why, its inputs, its time and how many "
-     "colour values were wrapped",
+     "say on standard error, for each frame, how it was rendered and why, its inputs, its time, how many "
+     "colour values were wrapped, NaN, infinite or not a number, and how many calls raised an error",
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, nullptr, "problem-map",
      "also write a PNG, numbered per index as -o is, marking each frame's problem pixels in the colours of the "
