@@ -1,5 +1,7 @@
 #include "core/engine/ProblemMap.h"
 
+#include <initializer_list>
+
 const ProblemBit kProblemKinds[kProblemKindCount] = {kProblemError, kProblemNaN, kProblemInfinite, kProblemNotNumber,
                                                      kProblemWrapped};
 
@@ -75,50 +77,80 @@ ProblemCounts& ProblemCounts::operator+=(const ProblemCounts& other)
     return *this;
 }
 
-ProblemMapWriter::ProblemMapWriter(ProblemMap& target, int32_t mapWidth, int32_t mapHeight)
-    : map(target), width(mapWidth > 0 ? mapWidth : 0), height(mapHeight > 0 ? mapHeight : 0)
+bool ProblemMap::Empty() const
 {
-    map.bytes.reset();
-    map.width = width;
-    map.height = height;
+    if (rows)
+        for (int32_t y = 0; y < height; ++y)
+            if (rows.get()[y] != nullptr)
+                return false;
+    return true;
 }
 
-uint8_t* ProblemMapWriter::Bytes()
+void ProblemMap::Clear()
 {
-    uint8_t* p = bytes.load(std::memory_order_acquire);
-    if (p != nullptr)
-        return p;
-    std::lock_guard<std::mutex> lock(allocating);
-    p = bytes.load(std::memory_order_relaxed);
-    if (p == nullptr && !allocationFailed)
+    if (rows)
+        for (int32_t y = 0; y < height; ++y)
+            std::free(rows.get()[y]);
+    rows.reset();
+}
+
+ProblemMap::~ProblemMap()
+{
+    Clear();
+}
+
+ProblemMap::ProblemMap(ProblemMap&& other) noexcept
+    : rows(std::move(other.rows)), width(other.width), height(other.height)
+{
+    other.width = other.height = 0;
+}
+
+ProblemMap& ProblemMap::operator=(ProblemMap&& other) noexcept
+{
+    if (this != &other)
     {
-        // calloc: large blocks come zeroed from the system, untouched pages free.
-        p = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 1));
-        allocationFailed = p == nullptr;
-        map.bytes.reset(p);
-        bytes.store(p, std::memory_order_release);
+        Clear();
+        rows = std::move(other.rows);
+        width = other.width;
+        height = other.height;
+        other.width = other.height = 0;
     }
-    return p;
+    return *this;
+}
+
+ProblemMapWriter::ProblemMapWriter(ProblemMap& target, int32_t mapWidth, int32_t mapHeight) : map(target)
+{
+    map.Clear();
+    map.width = mapWidth > 0 ? mapWidth : 0;
+    map.height = mapHeight > 0 ? mapHeight : 0;
+    // The table of rows only; a failed allocation leaves a map that keeps nothing.
+    if (map.width > 0 && map.height > 0)
+        map.rows.reset(static_cast<uint8_t**>(std::calloc(static_cast<size_t>(map.height), sizeof(uint8_t*))));
+}
+
+uint8_t* ProblemMapWriter::Row(int32_t y)
+{
+    if (!map.rows || y < 0 || y >= map.height)
+        return nullptr;
+    uint8_t*& row = map.rows.get()[y];
+    if (row == nullptr)
+        row = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(map.width), 1));
+    return row;
 }
 
 void ProblemMapWriter::Mark(int32_t x, int32_t y, uint8_t bits)
 {
-    if (x < 0 || y < 0 || x >= width || y >= height)
+    if (x < 0 || x >= map.width)
         return;
-    if (uint8_t* p = Bytes())
-        p[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] |= bits;
+    if (uint8_t* row = Row(y))
+        row[x] |= bits;
 }
 
 void ProblemMapWriter::MarkRow(int32_t y, uint8_t bits)
 {
-    if (y < 0 || y >= height || width == 0)
-        return;
-    if (uint8_t* p = Bytes())
-    {
-        uint8_t* row = p + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x)
+    if (uint8_t* row = Row(y))
+        for (int32_t x = 0; x < map.width; ++x)
             row[x] |= bits;
-    }
 }
 
 namespace

@@ -3,20 +3,19 @@
 // a returned value was not a number, NaN, infinite or wrapped (see
 // ClassifyValue). Kept by every render, in both modes.
 //
-// One byte per pixel, a set of ProblemBit flags, rows from the top, pixel
-// (x, y) at y * width + x. The bytes are allocated only when the first
-// problem is met, and zeroed by the system page by page as they are touched,
-// so a clean 16384 x 16384 render costs nothing and one with a few marked
-// pixels little more than the pages that hold them; a render whose every
-// pixel wraps holds width * height bytes (a third of its image).
+// One byte per pixel, a set of ProblemBit flags, held row by row: a row's
+// bytes are allocated when its first problem is met, by the one thread that
+// renders that row (bands and slices own whole rows), so no thread waits for
+// another and none zeroes more than its own row. A clean 16384 x 16384
+// render holds only the table of rows (8 bytes a row, 128 KiB); one with a
+// few marked pixels adds 16 KiB a marked row; a render whose every pixel
+// wraps holds width * height bytes (a third of its image).
 
 #include "core/engine/NumberConversion.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 enum ProblemBit : uint8_t
 {
@@ -69,32 +68,38 @@ class ProblemMap
 {
 public:
     // No pixel marked (or nothing rendered, or no memory for the map).
-    bool Empty() const { return !bytes; }
+    bool Empty() const;
     int32_t Width() const { return width; }
     int32_t Height() const { return height; }
-    // The pixel's ProblemBit flags; 0 outside the map or when it is empty.
+    // The pixel's ProblemBit flags; 0 outside the map or where none is kept.
     uint8_t At(int32_t x, int32_t y) const
     {
-        if (!bytes || x < 0 || y < 0 || x >= width || y >= height)
+        if (!rows || x < 0 || y < 0 || x >= width || y >= height)
             return 0;
-        return bytes.get()[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        const uint8_t* row = rows.get()[y];
+        return row != nullptr ? row[x] : 0;
     }
-    // width * height bytes, or null when Empty.
-    const uint8_t* Data() const { return bytes.get(); }
+
+    ProblemMap() = default;
+    ~ProblemMap();
+    ProblemMap(ProblemMap&& other) noexcept;
+    ProblemMap& operator=(ProblemMap&& other) noexcept;
 
 private:
     friend class ProblemMapWriter;
+    void Clear();
     struct Free
     {
-        void operator()(uint8_t* p) const { std::free(p); }
+        void operator()(uint8_t** p) const { std::free(p); }
     };
-    std::unique_ptr<uint8_t, Free> bytes;
+    // height row pointers, each null or width bytes (calloc'd).
+    std::unique_ptr<uint8_t*, Free> rows;
     int32_t width = 0;
     int32_t height = 0;
 };
 
-// Fills one render's map from all its threads: each marks pixels no other
-// marks (its own rows). Lives in the render call's frame beside the map.
+// Fills one render's map from all its threads; each marks only rows it
+// renders. Lives in the render call's frame beside the map.
 class ProblemMapWriter
 {
 public:
@@ -102,20 +107,15 @@ public:
     ProblemMapWriter(const ProblemMapWriter&) = delete;
     ProblemMapWriter& operator=(const ProblemMapWriter&) = delete;
 
+    // Row y's bytes, allocated on the first call; null when there is no
+    // memory (the counts still hold) or y is outside.
+    uint8_t* Row(int32_t y);
     void Mark(int32_t x, int32_t y, uint8_t bits);
-    // The bytes, allocated on the first call; null when there is no memory.
-    uint8_t* Bytes();
-    int32_t Width() const { return width; }
     // Every pixel of row y (whole-image mode: a row that is not a table).
     void MarkRow(int32_t y, uint8_t bits);
 
 private:
     ProblemMap& map;
-    int32_t width;
-    int32_t height;
-    std::mutex allocating;
-    std::atomic<uint8_t*> bytes{nullptr};
-    bool allocationFailed = false;  // under the mutex
 };
 
 // One thread's share of a render's problems: counted here, added up once at
@@ -136,12 +136,14 @@ struct PixelProblems
         ++byCode[code];
         if (map == nullptr)
             return;
-        if (bytes == nullptr)
-            bytes = map->Bytes();
+        if (y != rowY)
+        {
+            row = map->Row(y);
+            rowY = y;
+        }
         // The caller's own pixel, inside the map.
-        if (bytes != nullptr)
-            bytes[static_cast<size_t>(y) * static_cast<size_t>(map->Width()) + static_cast<size_t>(x)] |=
-                kBitsOfCode[code];
+        if (row != nullptr)
+            row[x] |= kBitsOfCode[code];
     }
     // The counts so far, the values recorded by code folded in.
     ProblemCounts Totals() const;
@@ -152,7 +154,8 @@ struct PixelProblems
     static const uint8_t kBitsOfCode[125];
 
 private:
-    // The map's bytes once this thread has met them: no atomic read a pixel.
-    uint8_t* bytes = nullptr;
+    // The row last marked, kept for the next pixel of it.
+    uint8_t* row = nullptr;
+    int32_t rowY = -1;
     uint64_t byCode[125] = {};
 };

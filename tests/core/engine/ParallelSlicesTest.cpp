@@ -78,7 +78,9 @@ public:
         outcome.wrapped = result.problems.wrapped;
         outcome.problems = result.problems;
         if (!result.problemMap.Empty())
-            outcome.problemMap.assign(result.problemMap.Data(), result.problemMap.Data() + size_t(kWidth) * kHeight);
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < kWidth; ++x)
+                    outcome.problemMap.push_back(result.problemMap.At(x, y));
         outcome.rows = rows.load();
         outcome.scriptError = result.scriptError;
         outcome.path = result.renderPath;
