@@ -9,6 +9,7 @@
 #include "cli/RenderGuard.h"
 #include "cli/RenderOptions.h"
 #include "core/files/NumberedFileName.h"
+#include "imageio/ProblemMapImage.h"
 #include "imageio/SaveImage.h"
 #include "core/sequence/SequenceRange.h"
 #include "core/platform/Platform.h"
@@ -131,6 +132,7 @@ struct RenderRun
           scriptName(std::move(name)),
           standardOutput(std::move(out)),
           outputName(options.output),
+          problemMapName(options.problemMap),
           imageNames{NumberedFileName(options.imageA), NumberedFileName(options.imageB)},
           tableName(options.table),
           inputs(std::make_unique<GenerationInputs>()),
@@ -158,6 +160,7 @@ struct RenderRun
     const wxString scriptName;
     const StandardOutput standardOutput;
     const NumberedFileName outputName;
+    const NumberedFileName problemMapName;
     const NumberedFileName imageNames[2];
     const NumberedFileName tableName;
 
@@ -248,8 +251,12 @@ void SayFrameDetails(const RenderRun& run, const GenerationSettings& settings, c
     wxString line = wxString::Format("frame %d: ", index);
     if (!result.renderPath.empty())
         line += result.renderPath + ", ";
-    line += wxString::Format("%.3f s, %llu colour values wrapped into 0..255", seconds,
-                             static_cast<unsigned long long>(result.wrappedValues));
+    const ProblemCounts& p = result.problems;
+    line += wxString::Format("%.3f s, %llu colour values wrapped into 0..255; NaN %llu, infinite %llu, not a number "
+                             "%llu, errors %llu",
+                             seconds, static_cast<unsigned long long>(p.wrapped), static_cast<unsigned long long>(p.nan),
+                             static_cast<unsigned long long>(p.infinite), static_cast<unsigned long long>(p.notNumber),
+                             static_cast<unsigned long long>(p.errors));
     PrintError(line);
     const auto input = [](const wxString& name, bool missing) {
         return IsNoFile(name) ? wxString("None") : "\"" + name + "\"" + (missing ? " (unreadable)" : "");
@@ -313,6 +320,20 @@ bool WriteFrame(RenderRun& run, RenderResult& result, int32_t index)
     return true;
 }
 
+// --problem-map: the frame's map beside its image; false, said, when it
+// cannot be written.
+bool WriteProblemMap(const RenderRun& run, const RenderResult& result, int32_t index)
+{
+    const wxString path = run.problemMapName.NameFor(index);
+    wxString why;
+    if (WriteProblemMapPng(result.problemMap, result.pixels.width, result.pixels.height, path, why))
+        return true;
+    if (run.progress)
+        std::fputc('\n', stderr);
+    PrintError("cannot write the problem map \"" + path + "\"" + (why.empty() ? wxString() : ": " + why));
+    return false;
+}
+
 // One frame, from render to write. True to go on; false when the run ends
 // here, with status what the program returns.
 bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
@@ -348,6 +369,12 @@ bool RenderFrame(RenderRun& run, int32_t index, int64_t frame, int& status)
         if (run.progress)
             std::fputc('\n', stderr);
         PrintError(text);
+    }
+    // Before WriteFrame, which hands the pixels over.
+    if (!run.options.problemMap.empty() && !WriteProblemMap(run, result, index))
+    {
+        status = kFailed;
+        return false;
     }
     if (!WriteFrame(run, result, index))
     {

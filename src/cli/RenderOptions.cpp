@@ -96,9 +96,14 @@ const wxCmdLineEntryDesc kOptions[] = {
      "whose pixels do not depend on one another uses them all, any other runs as four bands, with the same image",
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_SWITCH, "v", "verbose",
-     "say on standard error, for each frame, how it was rendered and why, its inputs, its time and how many "
-     "colour values were wrapped",
+     "say on standard error, for each frame, how it was rendered and why, its inputs, its time, how many "
+     "colour values were wrapped, NaN, infinite or not a number, and how many calls raised an error",
      wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "problem-map",
+     "also write a PNG, numbered per index as -o is, marking each frame's problem pixels in the colours of the "
+     "window's legend: red error, magenta NaN, cyan infinite, orange not a number, yellow wrapped; all black when "
+     "there are none",
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, "q", "quiet", "no progress line and no notes: only errors and warnings",
      wxCMD_LINE_VAL_NONE, 0},
     // --set and --list-params are taken out of the command line before wx
@@ -593,6 +598,11 @@ ParseOutcome ParseRenderOptions(int argc, char** argv, RenderOptions& options, w
     if (options.quiet && options.verbose)
     {
         message = "--quiet and --verbose ask for opposite things; give one of them";
+        return ParseOutcome::Error;
+    }
+    if (parser.Found("problem-map", &options.problemMap) && (options.problemMap.empty() || options.problemMap == "-"))
+    {
+        message = "--problem-map must name a PNG file; standard output is for the image";
         return ParseOutcome::Error;
     }
     parser.Found("preset", &options.params.preset);

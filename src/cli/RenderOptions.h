@@ -51,6 +51,9 @@ struct RenderOptions
     bool verbose = false;         // -v: per frame, how it was rendered, its inputs and time
     bool quiet = false;           // -q: no progress line and no notes, only errors and warnings
     int jpegQuality = -1;         // --quality 1..100; -1: the image library's default (75)
+    // --problem-map: a PNG template, numbered per index as -o is, for the
+    // map of each frame's problem pixels; empty: none.
+    wxString problemMap;
     // --animation: the sequence's frames as one .gif, .mp4 or .webm instead
     // of numbered images.
     wxString animation;  // "-": standard output

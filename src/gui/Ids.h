@@ -64,4 +64,5 @@ enum : wxWindowID
     ID_MENU_TRACE_PIXEL = 6300,
     ID_MENU_TRACE_PIXEL_AT = 6301,  // the preview's right-click menu
     ID_TRACE_DONE = 6302,
+    ID_MENU_SHOW_PROBLEMS = 6320,
 };

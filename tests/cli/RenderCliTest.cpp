@@ -195,17 +195,23 @@ TEST_F(RenderCli, VerboseNamesEachFramesPathAndThreadsKeepTheBytes)
     } cases[] = {
         // x and y above 255 wrap: half the pixels' red, half their green.
         {"return x, y, seqIndex", "1",
-         "frame 0: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255\n"
-         "frame 1: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255\n"},
+         "frame 0: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"
+         "frame 1: four bands: threads 4 or fewer, T s, 262144 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"},
         {"return x, y, seqIndex", "8",
-         "frame 0: fast: 8 threads, T s, 262144 colour values wrapped into 0..255\n"
-         "frame 1: fast: 8 threads, T s, 262144 colour values wrapped into 0..255\n"},
+         "frame 0: fast: 8 threads, T s, 262144 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"
+         "frame 1: fast: 8 threads, T s, 262144 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"},
         {"return math.random(0, 255), y, seqIndex", "8",
-         "frame 0: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255\n"
-         "frame 1: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255\n"},
+         "frame 0: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"
+         "frame 1: four bands: math.random was called at pixel (0, 0), T s, 131072 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"},
+        // Each kind has a count of its own; a value wraps only when finite.
+        {"return 0 / 0, 1 / 0, {}", "8",
+         "frame 0: fast: 8 threads, T s, 0 colour values wrapped into 0..255; NaN 262144, infinite 262144, not a number "
+         "262144, errors 0\n"
+         "frame 1: fast: 8 threads, T s, 0 colour values wrapped into 0..255; NaN 262144, infinite 262144, not a number "
+         "262144, errors 0\n"},
         {"-- SERIAL\nreturn r, g, b", "8",
-         "frame 0: whole image: one thread, T s, 0 colour values wrapped into 0..255\n"
-         "frame 1: whole image: one thread, T s, 0 colour values wrapped into 0..255\n"},
+         "frame 0: whole image: one thread, T s, 0 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"
+         "frame 1: whole image: one thread, T s, 0 colour values wrapped into 0..255; NaN 0, infinite 0, not a number 0, errors 0\n"},
     };
     for (const auto& c : cases)
     {

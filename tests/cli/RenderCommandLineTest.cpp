@@ -194,7 +194,7 @@ TEST_F(RenderCli, VerboseSaysEachFramesInputsAndTime)
     const Outcome outcome = Run("s.txt -v --width 16 --height 16 --sequence --min 2 --max 4 -o v0000.png "
                                 "--image-a a%04d.png --image-b None --table t.txt");
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    const std::string timing = " [0-9]+\\.[0-9]{3} s, 512 colour values wrapped into 0\\.\\.255\n";
+    const std::string timing = " [0-9]+\\.[0-9]{3} s, 512 colour values wrapped into 0\\.\\.255; NaN 0, infinite 0, not a number 0, errors 0\n";
     const std::string expected = "tintlathe-render: warning: base image A \"a0002.png\" cannot be read; its samples "
                                  "are magenta\n"
                                  "tintlathe-render: frame 2: [^\n]*,"

@@ -4,6 +4,8 @@
 #include "LanguageTestUtil.h"
 #include "MainFrameFixture.h"
 #include "core/engine/ImageLimits.h"
+#include "core/engine/RenderRequest.h"
+#include "gui/preview/ProblemOverlay.h"
 
 #include <wx/intl.h>
 #include <wx/statusbr.h>
@@ -38,6 +40,18 @@ struct LongestText
     wxString text;
 };
 
+// Every kind at once, the values of the largest image shared out among them
+// (three a pixel; the widest short form of each); a band stops at its first
+// error.
+ProblemCounts LongestProblemCounts(int side)
+{
+    ProblemCounts counts;
+    counts.wrapped = 3ULL * side * side / 4;
+    counts.nan = counts.infinite = counts.notNumber = 9999999;  // "9999k"
+    counts.errors = kRenderBands;
+    return counts;
+}
+
 // The widest text each fixed field shows, in the current language.
 std::vector<LongestText> LongestTexts()
 {
@@ -49,7 +63,7 @@ std::vector<LongestText> LongestTexts()
         {kStatusMode, mode},
         {kStatusTime, wxString::Format(_("%ld ms"), 88888888L)},
         {kStatusSize, wxString::Format("%d x %d", side, side)},
-        {kStatusWrapped, wxString::Format(_("wrapped: %llu"), 3ULL * side * side)},
+        {kStatusWrapped, ProblemCountsText(LongestProblemCounts(side))},
         {kStatusInputs, wxString::Format(_("no BaseImage_%d"), 0) + ", " + wxString::Format(_("no BaseImage_%d"), 1)
                             + ", " + _("no table") + ", " + _("nt not finite")},
         {kStatusPointer, wxString::Format("(%d, %d)  %d %d %d", side - 1, side - 1, 255, 255, 255)},

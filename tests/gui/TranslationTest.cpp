@@ -138,10 +138,11 @@ TEST_F(JapaneseWindow, LabelsMenusAndRibbonAreJapanese)
 
     // Menu titles keep their mnemonics, items their untranslated accelerators.
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), ja("ファイル(&F)"));
     EXPECT_EQ(bar->GetMenuLabel(1), ja("編集(&E)"));
-    EXPECT_EQ(bar->GetMenuLabel(2), ja("ヘルプ(&H)"));
+    EXPECT_EQ(bar->GetMenuLabel(2), ja("表示(&V)"));
+    EXPECT_EQ(bar->GetMenuLabel(3), ja("ヘルプ(&H)"));
     const struct
     {
         int id;

@@ -40,9 +40,11 @@ inline ValueProblem ClassifyValue(double v, bool isNumber)
 {
     if (!isNumber)
         return ValueProblem::NotNumber;
-    if (v != v)
-        return ValueProblem::NaN;
-    if (v == std::numeric_limits<double>::infinity() || v == -std::numeric_limits<double>::infinity())
-        return ValueProblem::Infinite;
-    return WrapsByte(v) ? ValueProblem::Wrapped : ValueProblem::None;
+    if (v > -1.0 && v < 256.0)
+        return ValueProblem::None;
+    // Finite: infinity minus itself and NaN give NaN. Wrapped first, as a
+    // script whose every pixel wraps meets it a million times a frame.
+    if (v - v == 0.0)
+        return ValueProblem::Wrapped;
+    return v != v ? ValueProblem::NaN : ValueProblem::Infinite;
 }

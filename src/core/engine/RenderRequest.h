@@ -4,6 +4,7 @@
 // WholeImageMode): buffers, the memory cap, the script wrappings, and the host
 // functions' context built from the request.
 
+#include "core/engine/ProblemMap.h"
 #include "core/engine/Sampling.h"
 #include "core/engine/ScriptError.h"
 #include "core/params/ParamValues.h"
@@ -91,6 +92,10 @@ struct RenderRequest
     // than kRenderBands lets a script whose pixels do not depend on one
     // another run on that many (SliceRender.h); the image is the same.
     int32_t threads = 0;
+    // False only to measure what keeping the problem map costs
+    // (bench/problem_map_bench): no map, and wrapped counts NaN and
+    // infinities too.
+    bool keepProblems = true;
 };
 
 struct RenderResult
@@ -103,8 +108,13 @@ struct RenderResult
     bool cancelled = false;    // the cancel flag stopped the render
     // The errors in band order, equal ones from several bands as one.
     std::vector<ScriptError> errors;
-    // Colour values outside 0..255 that were wrapped into the image.
-    uint64_t wrappedValues = 0;
+    // The calls that failed and the values that did not land on their byte
+    // unchanged (problems.wrapped: finite values outside 0..255, wrapped
+    // into the image), and which pixels they were. A failed call stops its
+    // band, so errors mark at most one pixel a band; a cancelled render
+    // holds what was met before it stopped.
+    ProblemCounts problems;
+    ProblemMap problemMap;
     // Notes on the parameter declarations (a default clamped into its
     // limits), worded as the errors are; also at the end of messageText.
     wxString paramNotes;

@@ -35,6 +35,7 @@ RenderResult RenderBands(const RenderRequest& request)
     const std::string script = ToScriptBytes(WrapPixelScript(request.scriptText));
     const HostContext host = HostContextFor(request);
     const size_t limit = MemoryLimitFor(request, false);
+    ProblemMapWriter problemMap(result.problemMap, request.width, request.height);
 
     BandReport reports[kRenderBands];
     ThreadCallLua_cls* workers[kRenderBands] = {};
@@ -45,6 +46,7 @@ RenderResult RenderBands(const RenderRequest& request)
         job.host = &host;
         job.script = &script;
         job.pixels = result.pixels.data.get();
+        job.problemMap = request.keepProblems ? &problemMap : nullptr;
         job.memoryLimit = limit;
         BandRows(k, request.height, job.first, job.end);
 
@@ -80,7 +82,7 @@ RenderResult RenderBands(const RenderRequest& request)
     std::vector<ScriptError> errors;
     for (const BandReport& report : reports)
     {
-        result.wrappedValues += report.wrapped;
+        result.problems += report.problems;
         if (report.errorText.empty())
             continue;
         ScriptError error = MakeScriptError(report.kind, MessageFromBytes(report.errorText), false, request.scriptText);

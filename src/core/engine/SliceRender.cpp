@@ -38,6 +38,7 @@ struct SliceShared
     const HostContext* host = nullptr;
     const std::string* script = nullptr;
     unsigned char* pixels = nullptr;
+    ProblemMapWriter* problemMap = nullptr;
     size_t memoryLimit = 0;  // each slice's cap
     size_t bandLimit = 0;    // each band's
     int32_t chunkRows = 1;
@@ -56,7 +57,7 @@ struct alignas(64) SliceReport
     std::string why;         // why the bands must render, when it gave up
     int32_t whyX = -1;       // the pixel that gave the reason, -1 for none
     int32_t whyY = -1;
-    uint64_t wrapped = 0;
+    ProblemCounts problems;
 };
 
 std::string AtPixel(const std::string& what, int32_t x, int32_t y)
@@ -128,13 +129,15 @@ private:
     // False when the slice stopped before its rows were done.
     bool RenderRows(lua_State* L)
     {
-        uint64_t wrapped = 0;
+        PixelProblems problems;
+        problems.map = shared.problemMap;
+        problems.keep = request.keepProblems;
         struct Store
         {
             SliceReport& report;
-            uint64_t& wrapped;
-            ~Store() { report.wrapped += wrapped; }
-        } store{report, wrapped};
+            PixelProblems& problems;
+            ~Store() { report.problems += problems.Totals(); }
+        } store{report, problems};
         const int32_t width = request.width;
         const int32_t height = request.height;
         for (;;)
@@ -156,7 +159,7 @@ private:
                     }
                     if (shared.abandon.load(std::memory_order_relaxed))
                         return false;
-                    const bool called = CallPixel(L, request, x, y, ny, out, wrapped);
+                    const bool called = CallPixel(L, request, x, y, ny, out, problems);
                     if (lua_sliceeffect(L) != 0)
                     {
                         GiveUp(SliceEffectText(L), x, y);
@@ -225,6 +228,9 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
     shared.host = &host;
     shared.script = &script;
     shared.pixels = result.pixels.data.get();
+    // A slice that gives up leaves marks that the bands' render replaces.
+    ProblemMapWriter problemMap(result.problemMap, request.width, request.height);
+    shared.problemMap = request.keepProblems ? &problemMap : nullptr;
     // An image of few rows still gets a chunk for every band at least.
     shared.chunkRows = std::clamp<int32_t>(kChunkPixels / std::max<int32_t>(1, request.width), 1,
                                            std::max<int32_t>(1, request.height / (4 * kRenderBands)));
@@ -314,7 +320,7 @@ bool RenderSlices(const RenderRequest& request, int threads, RenderResult& resul
         return false;
     }
     for (int k = 0; k < count; ++k)
-        result.wrappedValues += reports[k].wrapped;
+        result.problems += reports[k].problems;
     SetResultErrors(request, {}, result);
     result.renderPath = wxString::Format(count == 1 ? "fast: %d thread" : "fast: %d threads", count);
     return true;

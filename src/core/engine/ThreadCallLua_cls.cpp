@@ -13,13 +13,15 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
     const RenderRequest& request = *job.request;
     // Counted here and stored once: the bands' reports sit side by side, and
     // a store per pixel into them makes the threads fight over cache lines.
-    uint64_t wrapped = 0;
+    PixelProblems problems;
+    problems.map = job.problemMap;
+    problems.keep = request.keepProblems;
     struct Store
     {
         BandReport& report;
-        uint64_t& wrapped;
-        ~Store() { report.wrapped += wrapped; }
-    } store{report, wrapped};
+        PixelProblems& problems;
+        ~Store() { report.problems += problems.Totals(); }
+    } store{report, problems};
     for (int32_t y = job.first; y < job.end; ++y)
     {
         const double ny = NormalisedRow(request, y);
@@ -31,8 +33,10 @@ void RenderRows(lua_State* L, const BandJob& job, BandReport& report)
                 report.errorText += "cancelled";
                 return;
             }
-            if (!CallPixel(L, request, x, y, ny, out, wrapped))
+            if (!CallPixel(L, request, x, y, ny, out, problems))
             {
+                if (!CancelRequested(request))
+                    problems.RecordError(x, y);
                 report.errorText += LuaErrorMessage(L);
                 report.failX = x;
                 report.failY = y;

@@ -2,6 +2,7 @@
 // One horizontal band of a per-pixel render, on its own worker thread (see
 // WorkerThread.h) with its own interpreter.
 
+#include "core/engine/ProblemMap.h"
 #include "core/engine/RenderRequest.h"
 #include "core/engine/ScriptError.h"
 #include "core/platform/WorkerThread.h"
@@ -19,6 +20,7 @@ struct BandJob
     const HostContext* host = nullptr;       // what the host functions read
     const std::string* script = nullptr;     // wrapped, 8-bit
     unsigned char* pixels = nullptr;         // the whole PixelBuffer
+    ProblemMapWriter* problemMap = nullptr;  // the whole render's
     int32_t first = 0;
     int32_t end = 0;
     size_t memoryLimit = 0;
@@ -31,7 +33,7 @@ struct BandReport
     ScriptErrorKind kind = ScriptErrorKind::Runtime;
     int32_t failX = -1;     // the pixel whose call failed, -1 when none did
     int32_t failY = -1;
-    uint64_t wrapped = 0;   // colour values outside 0..255
+    ProblemCounts problems;
 };
 
 class LuaState;

@@ -7,7 +7,7 @@ enum StatusField : int
     kStatusMode,      // per-pixel or whole-image
     kStatusTime,      // milliseconds of the last generation
     kStatusSize,      // size of the image shown
-    kStatusWrapped,   // colour values outside 0..255 in that image
+    kStatusWrapped,   // wrapped colour values in that image, and the other problems
     kStatusInputs,    // missing base images or table, non-finite nt
     kStatusPointer,   // pixel under the pointer and its colour
     kStatusCaret,     // editor caret line and column

@@ -20,6 +20,7 @@
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/params/ParamsPanel.h"
 #include "gui/params/PointHandles.h"
+#include "gui/preview/ProblemOverlay.h"
 #include "gui/run/LiveRender.h"
 #include "gui/widgets/ToolkitFocus.h"
 #include "gui/widgets/FieldUndo.h"
@@ -204,6 +205,7 @@ FrameMain_cls::~FrameMain_cls()
     liveRender.reset();
     trace.reset();
     pointHandles.reset();
+    problemOverlay.reset();
     autoRefresh.reset();
     fileWatch.reset();
     // Its entries read the controls, which are about to go.
@@ -296,12 +298,15 @@ void FrameMain_cls::BuildMenus()
     edit->AppendSeparator();
     edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));
     edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
+    auto* view = new wxMenu;
+    view->AppendCheckItem(ID_MENU_SHOW_PROBLEMS, _("Show Problem Pixels"));
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + "\tF1");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, _("File(&F)"));
     bar->Append(edit, _("Edit(&E)"));
+    bar->Append(view, _("View(&V)"));
     bar->Append(help, _("Help(&H)"));
     SetMenuBar(bar);
 }

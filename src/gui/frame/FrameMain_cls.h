@@ -34,6 +34,7 @@ class LeftPanel_cls;
 class LiveRender;
 class ParamsPanel;
 class PointHandles;
+class ProblemOverlay;
 class PanelBaseImage_cls;
 class PanelTable_cls;
 class PlaybackController;
@@ -113,6 +114,7 @@ public:
     PreviewPanel_cls* Preview() const { return previewPanel; }
     ParamsPanel* Params() const { return paramsPanel; }
     PointHandles& Handles() { return *pointHandles; }
+    ProblemOverlay& Problems() { return *problemOverlay; }
     LiveRender& Live() { return *liveRender; }
     wxSplitterWindow* Splitter() const { return splitter; }
     wxRibbonBar* Ribbon() const { return ribbonBar; }
@@ -259,6 +261,7 @@ private:
     PreviewPanel_cls* previewPanel = nullptr;
     ParamsPanel* paramsPanel = nullptr;
     std::unique_ptr<PointHandles> pointHandles;
+    std::unique_ptr<ProblemOverlay> problemOverlay;
     std::unique_ptr<LiveRender> liveRender;
     uint64_t randomSeed = 0;
     ImageSaver imageSaver;  // one save at a time, on its own thread

@@ -2,6 +2,7 @@
 // handles on the preview, and the live render that follows the hand.
 
 #include "core/engine/ScriptDiagnostics.h"
+#include "gui/Ids.h"
 #include "gui/frame/FrameMain_cls.h"
 #include "gui/frame/FrameMinSize.h"
 #include "gui/frame/ScriptRecovery.h"
@@ -9,6 +10,7 @@
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/params/ParamsPanel.h"
 #include "gui/params/PointHandles.h"
+#include "gui/preview/ProblemOverlay.h"
 #include "gui/preview/PreviewPanel_cls.h"
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/run/LiveRender.h"
@@ -43,6 +45,10 @@ void FrameMain_cls::BuildParams()
     host.nextSeed = [this] { return randomSeed++; };
     paramsPanel = new ParamsPanel(this, std::move(host));
     pointHandles = std::make_unique<PointHandles>(*previewPanel->bitmapView, *paramsPanel);
+    problemOverlay = std::make_unique<ProblemOverlay>(*previewPanel->bitmapView);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { problemOverlay->Show(event.IsChecked()); },
+        ID_MENU_SHOW_PROBLEMS);
 
     LiveRenderHost live;
     live.settings = [this] {

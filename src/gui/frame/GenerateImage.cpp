@@ -12,6 +12,7 @@
 #include "gui/panels/PanelTable_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/preview/PreviewPanel_cls.h"
+#include "gui/preview/ProblemOverlay.h"
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/params/ParamsPanel.h"
 #include "gui/run/AutoRefresh.h"
@@ -160,6 +161,7 @@ bool FrameMain_cls::ShowResult(RenderResult& result)
     const int height = result.pixels.height;
     // Takes the buffer over without a copy and frees it.
     currentImage = std::make_unique<wxImage>(width, height, result.pixels.data.release(), false);
+    problemOverlay->SetProblems(std::move(result.problemMap), result.problems);
     previewPanel->bitmapView->image = currentImage.get();
     previewPanel->bitmapView->Refresh(true);
     leftPanel->messageBox->Refresh(true);
@@ -177,6 +179,8 @@ bool FrameMain_cls::ShowFrame(const PixelBuffer& frame)
     const bool sameSize = currentImage && currentImage->IsOk() && currentImage->GetWidth() == frame.width
                           && currentImage->GetHeight() == frame.height;
     currentImage = std::make_unique<wxImage>(frame.width, frame.height, copy, false);
+    // A played frame has no map; the last render's does not belong to it.
+    problemOverlay->SetProblems(ProblemMap(), ProblemCounts());
     previewPanel->bitmapView->image = currentImage.get();
     previewPanel->bitmapView->Refresh(!sameSize);
     if (!sameSize)

@@ -6,6 +6,7 @@
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "core/engine/ScriptDiagnostics.h"
+#include "gui/preview/ProblemOverlay.h"
 #include "gui/run/AutoRefresh.h"
 
 #include <wx/intl.h>
@@ -34,8 +35,7 @@ void FrameMain_cls::ReportGeneration(const RenderResult& result, long elapsedMs,
     if (currentImage && currentImage->IsOk())
         SetStatusField(kStatusSize, wxString::Format("%d x %d", currentImage->GetWidth(), currentImage->GetHeight()));
     if (result.pixels.width > 0)  // an image came back, errors or not
-        SetStatusField(kStatusWrapped,
-                       wxString::Format(_("wrapped: %llu"), static_cast<unsigned long long>(result.wrappedValues)));
+        SetStatusField(kStatusWrapped, ProblemCountsText(result.problems));
 
     // The first error, at the same line the message box names.
     ScriptProblem problem;

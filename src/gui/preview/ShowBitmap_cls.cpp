@@ -99,10 +99,13 @@ void ShowBitmap_cls::PaintView(wxDC& dc)
     const bool lightHorizontal = PreviewThumbHighlighted(layout.thumbWidth, vw, hoverHorizontal);
     dc.SetBrush(wxBrush(lightHorizontal ? kThumbHighlightColour : kThumbColour, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(layout.thumbX, vh, layout.thumbWidth, kPreviewBarThickness);
-    if (paintOverlay && layout.drawPicture)
+    if ((paintMarks || paintOverlay) && layout.drawPicture)
     {
         dc.SetClippingRegion(0, 0, std::max(vw, 0), std::max(vh, 0));
-        paintOverlay(dc);
+        if (paintMarks)
+            paintMarks(dc);
+        if (paintOverlay)
+            paintOverlay(dc);
         dc.DestroyClippingRegion();
     }
 }

@@ -49,6 +49,9 @@ public:
     wxImage* image = nullptr;
     // The layout of the last paint: what the pointer is over.
     PreviewLayout layout;
+    // Drawn over the picture, below paintOverlay (the problem pixels); may
+    // be empty.
+    std::function<void(wxDC& dc)> paintMarks;
     // Drawn over the picture (the parameters' point handles); may be empty.
     std::function<void(wxDC& dc)> paintOverlay;
     // Sees each press, motion and release first and takes it by returning

@@ -27,6 +27,8 @@ struct Outcome
     wxString message;
     std::vector<std::pair<int32_t, int32_t>> failingPixels;
     uint64_t wrapped = 0;
+    ProblemCounts problems;
+    std::vector<uint8_t> problemMap;  // empty when none was kept
     int32_t rows = 0;
     bool scriptError = false;
     wxString path;
@@ -73,7 +75,12 @@ public:
         outcome.message = result.messageText;
         for (const ScriptError& error : result.errors)
             outcome.failingPixels.emplace_back(error.x, error.y);
-        outcome.wrapped = result.wrappedValues;
+        outcome.wrapped = result.problems.wrapped;
+        outcome.problems = result.problems;
+        if (!result.problemMap.Empty())
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < kWidth; ++x)
+                    outcome.problemMap.push_back(result.problemMap.At(x, y));
         outcome.rows = rows.load();
         outcome.scriptError = result.scriptError;
         outcome.path = result.renderPath;
@@ -101,6 +108,11 @@ void ExpectSameAsBands(const Case& c, const std::vector<int>& threadCounts)
         EXPECT_EQ(other.message, bands.message);
         EXPECT_EQ(other.failingPixels, bands.failingPixels);
         EXPECT_EQ(other.wrapped, bands.wrapped);
+        EXPECT_EQ(other.problems.nan, bands.problems.nan);
+        EXPECT_EQ(other.problems.infinite, bands.problems.infinite);
+        EXPECT_EQ(other.problems.notNumber, bands.problems.notNumber);
+        EXPECT_EQ(other.problems.errors, bands.problems.errors);
+        EXPECT_TRUE(other.problemMap == bands.problemMap);
         EXPECT_EQ(other.rows, bands.rows);
         EXPECT_EQ(other.scriptError, bands.scriptError);
         if (threads <= kRenderBands)
@@ -314,6 +326,6 @@ TEST(ParallelSlices, SmallImagesGetNoFewerSlicesThanBandsUnlessRowsRunOut)
         const RenderResult fast = RenderScript(request);
         EXPECT_EQ(fast.renderPath, c.path) << c.width << " x " << c.height;
         EXPECT_EQ(0, std::memcmp(fast.pixels.data.get(), bands.pixels.data.get(), size_t(c.width) * c.height * 3));
-        EXPECT_EQ(fast.wrappedValues, bands.wrappedValues);
+        EXPECT_EQ(fast.problems.wrapped, bands.problems.wrapped);
     }
 }

@@ -252,13 +252,14 @@ TEST(ScriptDiagnostics, CountsWrappedColourValuesInBothModes)
     // Per pixel: red -1 wraps everywhere, green 255.9 does not, blue 256 wraps
     // on the left half, so 64 + 32 of 8 x 8.
     RenderResult result = RenderScript(MakeRequest("return -1, 255.9, x < 4 and 256 or -0.5", 8, 8));
-    EXPECT_EQ(result.wrappedValues, 96u);
-    // NaN counts too.
+    EXPECT_EQ(result.problems.wrapped, 96u);
+    // NaN has a count of its own.
     result = RenderScript(MakeRequest("return 0/0, 0, 0", 4, 4));
-    EXPECT_EQ(result.wrappedValues, 16u);
+    EXPECT_EQ(result.problems.wrapped, 0u);
+    EXPECT_EQ(result.problems.nan, 16u);
     // Whole image: one red value of 300 and one blue of -2; the zeros do not count.
     result = RenderScript(MakeRequest("-- SERIAL\nr[1][1] = 300\nb[2][3] = -2\nreturn r, g, b", 4, 4));
-    EXPECT_EQ(result.wrappedValues, 2u);
+    EXPECT_EQ(result.problems.wrapped, 2u);
     EXPECT_EQ(PixelAt(result, 0, 0)[0], 300 - 256);
     EXPECT_TRUE(result.errors.empty());
 }
