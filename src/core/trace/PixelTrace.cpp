@@ -552,14 +552,14 @@ void TraceBand(const RenderRequest& request, int32_t x, int32_t y, const PixelTr
     // The band's pixels before this one, untraced, so that whatever they
     // leave behind (globals, math.random's state, files read) is as in the render.
     unsigned char scratch[3];
-    uint64_t wrapped = 0;
+    PixelProblems problems;  // counted only: a trace keeps no map
     for (int32_t row = job.first; row <= y; ++row)
     {
         const double ny = NormalisedRow(request, row);
         const int32_t end = row == y ? x : request.width;
         for (int32_t column = 0; column < end; ++column)
         {
-            const bool failed = CancelRequested(request) || !CallPixel(L, request, column, row, ny, scratch, wrapped);
+            const bool failed = CancelRequested(request) || !CallPixel(L, request, column, row, ny, scratch, problems);
             if (!failed)
                 continue;
             trace.cancelled = CancelRequested(request);
