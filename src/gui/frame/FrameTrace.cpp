@@ -6,6 +6,7 @@
 #include "gui/panels/LeftPanel_cls.h"
 #include "gui/panels/TopPanel_cls.h"
 #include "gui/preview/PreviewPanel_cls.h"
+#include "gui/preview/ProblemOverlay.h"
 #include "gui/preview/ShowBitmap_cls.h"
 #include "gui/trace/TraceController.h"
 #include "gui/trace/TracePane.h"
@@ -35,6 +36,9 @@ void FrameMain_cls::BuildTrace()
     host.paneShown = [this](bool) { FitTracePane(); };
     // Back to the script the steps were marked in.
     host.takeFocus = [this] { leftPanel->editor->SetFocus(); };
+    host.tracesOnClick = [this](int32_t x, int32_t y) {
+        return problemOverlay->IsShown() && problemOverlay->IsMarked(x, y);
+    };
     trace = std::make_unique<TraceController>(*previewPanel->bitmapView, *tracePane, std::move(host));
 }
 

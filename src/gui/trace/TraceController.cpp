@@ -8,6 +8,8 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+
 #include <memory>
 
 TraceController::TraceController(ShowBitmap_cls& view, TracePane& tracePane, TraceHost traceHost)
@@ -26,6 +28,7 @@ TraceController::TraceController(ShowBitmap_cls& view, TracePane& tracePane, Tra
     preview.Bind(wxEVT_MOTION, &TraceController::OnPreviewMouse, this);
     preview.Bind(wxEVT_LEAVE_WINDOW, &TraceController::OnPreviewMouse, this);
     preview.Bind(wxEVT_LEFT_DOWN, &TraceController::OnPreviewMouse, this);
+    preview.Bind(wxEVT_LEFT_UP, &TraceController::OnPreviewMouse, this);
     preview.Bind(wxEVT_RIGHT_DOWN, &TraceController::OnPreviewMouse, this);
     preview.Bind(wxEVT_CONTEXT_MENU, &TraceController::OnContextMenu, this);
 }
@@ -37,6 +40,7 @@ TraceController::~TraceController()
     preview.Unbind(wxEVT_MOTION, &TraceController::OnPreviewMouse, this);
     preview.Unbind(wxEVT_LEAVE_WINDOW, &TraceController::OnPreviewMouse, this);
     preview.Unbind(wxEVT_LEFT_DOWN, &TraceController::OnPreviewMouse, this);
+    preview.Unbind(wxEVT_LEFT_UP, &TraceController::OnPreviewMouse, this);
     preview.Unbind(wxEVT_RIGHT_DOWN, &TraceController::OnPreviewMouse, this);
     preview.Unbind(wxEVT_CONTEXT_MENU, &TraceController::OnContextMenu, this);
 }
@@ -59,6 +63,13 @@ void TraceController::OnPreviewMouse(wxMouseEvent& event)
     hovered = wxPoint(x, y);
     if (event.ButtonDown())
         clicked = hovered;
+    if (event.LeftDown())
+        pressedAt = event.GetPosition();
+    // A drag pans the picture; only a click that stayed put traces.
+    const wxPoint moved = event.GetPosition() - pressedAt;
+    if (event.LeftUp() && std::abs(moved.x) <= 3 && std::abs(moved.y) <= 3 && host.tracesOnClick
+        && host.tracesOnClick(x, y))
+        TracePixelAt(x, y);
 }
 
 wxString TraceController::MenuLabel(int32_t x, int32_t y)

@@ -31,6 +31,9 @@ struct TraceHost
     // Takes the keyboard focus from the pane as it closes: a hidden control
     // that keeps it gets no more keys, and the window's own keys stop.
     std::function<void()> takeFocus;
+    // Whether a plain click on image pixel (x, y) traces it: the pixel is
+    // marked by View > Show Problem Pixels. May be null.
+    std::function<bool(int32_t x, int32_t y)> tracesOnClick;
 };
 
 class TraceController : public wxEvtHandler
@@ -87,4 +90,5 @@ private:
     std::optional<wxPoint> pending;  // asked for while one was in flight
     std::optional<wxPoint> hovered;  // the pixel under the pointer
     std::optional<wxPoint> clicked;  // the last pixel clicked
+    wxPoint pressedAt;               // where the left button went down, in the view
 };
