@@ -1,6 +1,8 @@
 # cmake --install: the programs in bin/, their data where the programs look
 # for it (share/tintlathe, share/locale), and the desktop's files.
 install(TARGETS tintlathe tintlathe-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# Started by the programs for --engine fast; not a command of its own.
+install(TARGETS tintlathe-fast-worker RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/tintlathe")
 
 set(TINTLATHE_INSTALL_DATA "${CMAKE_INSTALL_DATADIR}/tintlathe")
 # Only what ships: outputs of earlier runs stay behind.
