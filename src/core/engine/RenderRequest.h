@@ -91,6 +91,9 @@ struct RenderRequest
     // than kRenderBands lets a script whose pixels do not depend on one
     // another run on that many (SliceRender.h); the image is the same.
     int32_t threads = 0;
+    // Try the fast engine (LuaJIT in a worker process, FastRender.h) first;
+    // what it declines renders here as always.
+    bool fastEngine = false;
 };
 
 struct RenderResult

@@ -186,12 +186,14 @@ int main(int argc, char** argv)
     uint64_t wrapped[kFastBands] = {};
     std::thread bands[kFastBands];
     for (int k = 0; k < kFastBands; ++k)
+    {
         bands[k] = std::thread([&, k] {
             std::string why;
             ok[k] = RunBand(k, header, script, wrapped[k], why);
             if (!ok[k])
                 Fail(header, why);
         });
+    }
     bool all = true;
     uint64_t count = 0;
     for (int k = 0; k < kFastBands; ++k)
