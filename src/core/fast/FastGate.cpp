@@ -365,7 +365,10 @@ FastGateVerdict CheckFastGate(const std::string& body)
     for (size_t k = 0; k < t.size(); ++k)
     {
         const Token& tok = t[k];
-        const bool field = k > 0 && (IsOp(t[k - 1], ".") || IsOp(t[k - 1], ":"));
+        // A field's name, a constructor's key or an assignment's target is
+        // no use of the library value of that name.
+        const bool field = (k > 0 && (IsOp(t[k - 1], ".") || IsOp(t[k - 1], ":")))
+                           || (k + 1 < t.size() && IsOp(t[k + 1], "=") && tok.text != "_ENV");
         if (tok.kind == Tok::String)
         {
             verdict.reason = "uses a string value" + At(tok);

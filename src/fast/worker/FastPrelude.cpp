@@ -123,7 +123,8 @@ G.__tintlathe_pow = function(a, b)
 end
 
 G.jit, G.bit, G.setfenv, G.getfenv, G.module, G.newproxy, G.gcinfo = nil, nil, nil, nil, nil, nil, nil
-package.loaded.ffi, package.loaded.jit, package.loaded.bit = nil, nil, nil
+-- package.loaded keeps ffi: LuaJIT's lua_close crashes once that module
+-- has been collected. Scripts never reach package (the gate).
 math.pow, math.mod = nil, nil
 
 local store, rowDone, ratio = H.tl_store, H.tl_row_done, H.tl_ratio
