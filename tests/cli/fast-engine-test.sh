@@ -3,7 +3,7 @@
 # every shipped sample, every guide example and the difference corpus
 # (tests/cli/fast-corpus): scripts that hit each known difference between
 # LuaJIT and Lua 5.2. Corpus files named fast-* must be rendered by the fast
-# engine, fallback-* must be taken by the gate and then fall back, lua-*
+# engine (fast-slices* by rows shared out over threads), fallback-* must be taken by the gate and then fall back, lua-*
 # must be declined by the gate, cancel-* must be cancelled in the fast engine. A first line "-- render: ARGS" adds options.
 set -euo pipefail
 root="$1"
@@ -40,7 +40,8 @@ check() {
   local how
   how="$(grep -E '^tintlathe-render: frame [0-9]+: ' "$out/$name-fast.err" | head -1)"
   case "$name" in
-    fast-*) [[ "$how" == *"fast engine: four bands on LuaJIT"* ]] || fail "$name: not rendered by the fast engine: $how" ;;
+    fast-slices*) [[ "$how" == *" slices on LuaJIT"* ]] || fail "$name: not rendered by the fast engine's slices: $how" ;;
+    fast-*) [[ "$how" == *"fast engine: "*" on LuaJIT"* ]] || fail "$name: not rendered by the fast engine: $how" ;;
     fallback-*) [[ "$how" == *"the fast engine declined: the worker"* ]] || fail "$name: did not fall back from the worker: $how" ;;
     cancel-*) [[ "$how" == *"fast engine: cancelled"* ]] || fail "$name: not cancelled in the fast engine: $how" ;;
     lua-*) [[ "$how" == *"the fast engine declined: the script"* ]] || fail "$name: not declined by the gate: $how" ;;

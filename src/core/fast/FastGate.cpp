@@ -350,6 +350,93 @@ bool StepIsSafe(const std::vector<Token>& t, size_t forAt)
     return std::strtod(t[s].text.c_str(), nullptr) != 0.0;
 }
 
+// Whether some assignment in the body stores into a table (t[k] = v, t.f = v,
+// function t.f() ... end), or the body ends the per-pixel function early and
+// runs code of its own outside it.
+bool SharesState(const std::vector<Token>& t)
+{
+    // Names declared local anywhere (local, for variables, parameters): an
+    // assignment to any other name writes a global. Scopes are not followed;
+    // a global of a local's name is caught by the worker.
+    std::set<std::string> locals = {"x", "y", "nx", "ny", "width", "height", "seqIndex", "nt"};
+    for (size_t k = 0; k < t.size(); ++k)
+    {
+        const bool declares = t[k].kind == Tok::Name && (t[k].text == "local" || t[k].text == "for");
+        const bool parameters = IsOp(t[k], "(") && k > 0 && (t[k - 1].text == "function"
+                                                             || (k > 1 && t[k - 2].text == "function"));
+        if (!declares && !parameters)
+            continue;
+        for (size_t j = k + 1; j < t.size(); ++j)
+        {
+            if (t[j].kind == Tok::Name && t[j].text == "function")
+                continue;
+            if (t[j].kind == Tok::Name && !IsKeyword(t[j].text))
+                locals.insert(t[j].text);
+            else if (!IsOp(t[j], ","))
+                break;
+        }
+    }
+    int depth = 0;
+    for (size_t k = 0; k < t.size(); ++k)
+    {
+        const Token& tok = t[k];
+        if (tok.kind == Tok::Name)
+        {
+            if (tok.text == "function" || tok.text == "do" || tok.text == "if" || tok.text == "repeat")
+                ++depth;
+            else if ((tok.text == "end" || tok.text == "until") && --depth < 0)
+                return true;
+            // function name() ... end and function t.f() ... end store a value.
+            if (tok.text == "function" && k + 1 < t.size() && t[k + 1].kind == Tok::Name
+                && !(k > 0 && t[k - 1].text == "local"))
+                return true;
+            if (tok.text == "random" || tok.text == "randomseed")
+                return true;
+            continue;
+        }
+        if (!IsOp(tok, "="))
+            continue;
+        // Back over the assignment's targets: a "." or "]" outside brackets
+        // means a store into a table, a name not declared local a global.
+        int nest = 0;
+        bool assignment = true;
+        std::vector<std::string> targets;
+        for (long j = static_cast<long>(k) - 1; j >= 0; --j)
+        {
+            const Token& b = t[j];
+            if (IsOp(b, ")") || IsOp(b, "]") || IsOp(b, "}"))
+            {
+                if (nest == 0 && IsOp(b, "]"))
+                    return true;
+                ++nest;
+            }
+            else if (IsOp(b, "(") || IsOp(b, "[") || IsOp(b, "{"))
+            {
+                if (nest == 0)
+                {
+                    assignment = false;  // a constructor's key
+                    break;
+                }
+                --nest;
+            }
+            else if (nest == 0)
+            {
+                if (IsOp(b, "."))
+                    return true;
+                if (!(b.kind == Tok::Name && !IsKeyword(b.text)) && !IsOp(b, ","))
+                    break;
+                if (b.kind == Tok::Name)
+                    targets.push_back(b.text);
+            }
+        }
+        if (assignment)
+            for (const std::string& name : targets)
+                if (locals.count(name) == 0)
+                    return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FastGateVerdict CheckFastGate(const std::string& body)
@@ -450,5 +537,6 @@ FastGateVerdict CheckFastGate(const std::string& body)
     out.append(body, copied, std::string::npos);
     verdict.accepted = true;
     verdict.body = std::move(out);
+    verdict.independentPixels = !SharesState(t);
     return verdict;
 }

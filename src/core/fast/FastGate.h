@@ -18,6 +18,11 @@ struct FastGateVerdict
     // The body to hand the worker when accepted: the user's text with every
     // ^ replaced by a call of __tintlathe_pow.
     std::string body;
+    // Whether no pixel's call can leave anything behind for a later one to
+    // see, so that the rows may be shared out over any number of threads:
+    // no code outside the per-pixel function, no write into a table, no
+    // math.random. (A write of a global is caught as the worker runs.)
+    bool independentPixels = false;
 };
 
 // body: the user's per-pixel body, 8-bit, unwrapped.

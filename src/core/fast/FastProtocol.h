@@ -32,6 +32,12 @@ struct FastJobHeader
     uint64_t pixelsOffset = 0;         // width * height * 3 bytes
     uint64_t memoryLimit = 0;          // each interpreter's cap in bytes
     uint64_t addressLimit = 0;         // the worker's RLIMIT_AS; 0: none
+    // 0: four bands, each pixel seeing what the earlier ones of its band
+    // left. Above 0: that many threads take chunkRows rows at a time from
+    // nextRow, for a script whose pixels do not depend on one another.
+    int32_t slices = 0;
+    int32_t chunkRows = 1;
+    std::atomic<int32_t> nextRow{0};
 
     // out
     std::atomic<int32_t> rowsDone{0};

@@ -4,12 +4,14 @@
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/fast/FastGate.h"
 #include "core/fast/FastProtocol.h"
+#include "core/platform/Platform.h"
 #include "core/platform/WorkerProcess.h"
 
 extern "C" {
 #include <lauxlib.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstring>
@@ -20,6 +22,10 @@ namespace
 {
 
 constexpr std::chrono::milliseconds kPollInterval(3);
+// As the Lua 5.2 slices share out rows: chunks of about this many pixels,
+// and no slice with less than a share of this many.
+constexpr int64_t kChunkPixels = 2048;
+constexpr int64_t kSlicePixels = 16384;
 
 // Whether Lua 5.2 compiles the wrapped text (it only loads, never runs it).
 bool Compiles(const std::string& wrapped)
@@ -147,7 +153,15 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
     header->memoryLimit = limit;
     // Room for the four interpreters, the block, the threads' stacks and
     // LuaJIT's machine code; beyond it the worker's allocations fail.
-    header->addressLimit = at.total + uint64_t(kFastBands) * limit + (uint64_t(2) << 30);
+    const int64_t threads = request.threads > 0 ? request.threads : static_cast<int64_t>(UsableCpuCount());
+    const int64_t pixels = int64_t(request.width) * request.height;
+    const int64_t slices = std::min<int64_t>(threads, std::max<int64_t>(1, pixels / kSlicePixels));
+    if (verdict.independentPixels && slices > kFastBands)
+    {
+        header->slices = static_cast<int32_t>(std::min<int64_t>(slices, request.height));
+        header->chunkRows = static_cast<int32_t>(std::max<int64_t>(1, kChunkPixels / request.width));
+    }
+    header->addressLimit = at.total + uint64_t(std::max<int32_t>(kFastBands, header->slices)) * limit + (uint64_t(2) << 30);
 
     WorkerProcess process;
     if (!process.Start(worker, block, why))
@@ -196,6 +210,8 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
         request.rowsDone->fetch_add(request.height - counted, std::memory_order_relaxed);
     result.wrappedValues = header->wrapped;
     SetResultErrors(request, {}, result);
-    result.renderPath = "fast engine: four bands on LuaJIT";
+    result.renderPath = header->slices > 0
+                            ? "fast engine: " + std::to_string(header->slices) + " slices on LuaJIT"
+                            : "fast engine: four bands on LuaJIT";
     return true;
 }

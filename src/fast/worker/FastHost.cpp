@@ -97,6 +97,13 @@ void tl_row_done(void)
     FastHost().header->rowsDone.fetch_add(1, std::memory_order_relaxed);
 }
 
+double tl_take_rows(void)
+{
+    FastJobHeader& header = *FastHost().header;
+    const int32_t first = header.nextRow.fetch_add(header.chunkRows, std::memory_order_relaxed);
+    return first < header.height ? first : -1;
+}
+
 double tl_random(int band)
 {
     return static_cast<double>(FastHost().random[band]->Next() % RandGenerator::kMax)

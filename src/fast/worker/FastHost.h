@@ -15,7 +15,7 @@ struct FastHostState
     HostContext host;
     unsigned char* pixels = nullptr;
     FastJobHeader* header = nullptr;
-    RandGenerator* random[kFastBands] = {};
+    RandGenerator* random[kFastBands] = {};  // bands only: slices never draw
 };
 
 FastHostState& FastHost();
@@ -36,6 +36,8 @@ double tl_ratio(double a, double b);
 // (LowByte) and gives how many of them wrapped.
 int tl_store(double at, double r, double g, double b);
 void tl_row_done(void);
+// The first row of the next chunk a slice takes, or -1 when none are left.
+double tl_take_rows(void);
 // The band's generator: Next() % kMax / kMax, as math.random draws it.
 double tl_random(int band);
 void tl_random_seed(int band, double seed);

@@ -14,12 +14,13 @@ double tl_udf2(double, double, double, double, double, double);
 double tl_ratio(double, double);
 int tl_store(double, double, double, double);
 void tl_row_done(void);
+double tl_take_rows(void);
 double tl_random(int);
 void tl_random_seed(int, double);
 double tl_pow(double, double);
 ]]
 local H = ffi.C
-local type, select, rawget, error = type, select, rawget, error
+local type, select, rawget, error, setfenv, setmetatable = type, select, rawget, error, setfenv, setmetatable
 local floor, log, log10 = math.floor, math.log, math.log10
 local G = _G
 
@@ -127,8 +128,43 @@ G.jit, G.bit, G.setfenv, G.getfenv, G.module, G.newproxy, G.gcinfo = nil, nil, n
 -- has been collected. Scripts never reach package (the gate).
 math.pow, math.mod = nil, nil
 
-local store, rowDone, ratio = H.tl_store, H.tl_row_done, H.tl_ratio
-return function(first, last, W, Ht, seq, nt)
+local store, rowDone, ratio, takeRows = H.tl_store, H.tl_row_done, H.tl_ratio, H.tl_take_rows
+
+-- A slice: rows from the shared counter, chunk rows at a time. The gate
+-- found no store into a table and no code outside the function; a global
+-- written now would be seen by later pixels of this slice only, so it sends
+-- the frame to Lua 5.2.
+local function slice(chunk, W, Ht, seq, nt)
+  local f = rawget(G, "script")
+  if type(f) ~= "function" then fallback() end
+  setfenv(f, setmetatable({}, {__index = G, __newindex = function() fallback() end}))
+  local nxs = {}
+  for x = 0, W - 1 do nxs[x] = ratio(x, W) end
+  local wrapped = 0
+  while true do
+    local first = takeRows()
+    if first < 0 then break end
+    local last = first + chunk
+    if last > Ht then last = Ht end
+    for y = first, last - 1 do
+      local ny = ratio(y, Ht)
+      local at = y * W * 3
+      for x = 0, W - 1 do
+        local r, g, b = f(x, y, nxs[x], ny, W, Ht, seq, nt)
+        if type(r) ~= "number" then r = num(r) end
+        if type(g) ~= "number" then g = num(g) end
+        if type(b) ~= "number" then b = num(b) end
+        wrapped = wrapped + store(at, r, g, b)
+        at = at + 3
+      end
+      rowDone()
+    end
+  end
+  return wrapped
+end
+
+return function(first, last, W, Ht, seq, nt, chunk)
+  if chunk ~= nil then return slice(chunk, W, Ht, seq, nt) end
   local nxs = {}
   for x = 0, W - 1 do nxs[x] = ratio(x, W) end
   local wrapped = 0

@@ -22,11 +22,13 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -111,7 +113,11 @@ bool RunBand(int k, const FastJobHeader& header, const char* script, uint64_t& w
     lua_pushnumber(L, header.height);
     lua_pushnumber(L, header.seqIndex);
     lua_pushnumber(L, static_cast<double>(header.nt));
-    if (lua_pcall(L, 6, 1, 0) != 0)
+    if (header.slices > 0)
+        lua_pushnumber(L, header.chunkRows);
+    else
+        lua_pushnil(L);
+    if (lua_pcall(L, 7, 1, 0) != 0)
     {
         why = TopMessage(L);
         return false;
@@ -119,6 +125,8 @@ bool RunBand(int k, const FastJobHeader& header, const char* script, uint64_t& w
     wrapped = static_cast<uint64_t>(lua_tonumber(L, -1));
     return true;
 }
+
+constexpr int kMaxSlices = 1024;
 
 bool Inside(uint64_t offset, uint64_t bytes, uint64_t total)
 {
@@ -182,21 +190,25 @@ int main(int argc, char** argv)
         host.random[k] = &generators[k];
 
     const char* script = reinterpret_cast<const char*>(bytes + header.scriptOffset);
-    bool ok[kFastBands] = {};
-    uint64_t wrapped[kFastBands] = {};
-    std::thread bands[kFastBands];
-    for (int k = 0; k < kFastBands; ++k)
+    const int threads = header.slices > 0 ? std::min(header.slices, kMaxSlices) : kFastBands;
+    if (header.chunkRows < 1)
+        header.chunkRows = 1;
+    std::vector<char> ok(threads, 0);
+    std::vector<uint64_t> wrapped(threads, 0);
+    std::vector<std::thread> bands(threads);
+    for (int k = 0; k < threads; ++k)
     {
         bands[k] = std::thread([&, k] {
             std::string why;
-            ok[k] = RunBand(k, header, script, wrapped[k], why);
+            // A slice's number only names its generator, which it never uses.
+            ok[k] = RunBand(k % kFastBands, header, script, wrapped[k], why);
             if (!ok[k])
                 Fail(header, why);
         });
     }
     bool all = true;
     uint64_t count = 0;
-    for (int k = 0; k < kFastBands; ++k)
+    for (int k = 0; k < threads; ++k)
     {
         bands[k].join();
         all = all && ok[k];

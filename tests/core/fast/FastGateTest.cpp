@@ -117,3 +117,37 @@ TEST(FastGateTest, RewritesEveryPowerIntoPow)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Rows may go to any thread only when no call can leave anything for a later
+// one: each of these would, in the bands, show a later pixel what an earlier
+// one did.
+TEST(FastGateTest, SharesRowsOutOnlyWhenPixelsAreIndependent)
+{
+    const struct
+    {
+        const char* body;
+        bool independent;
+    } cases[] = {
+        {"return x, y, (x + y) % 256", true},
+        {"local a, b = 1, 2 local function f(p) local q = p return q end a = f(x) return a, b, 0", true},
+        {"for i = 1, 3 do local t = {k = i} end return 0, 0, 0", true},
+        {"count = (count or 0) + 1 return count, 0, 0", false},
+        {"local t = {} t[1] = x return 0, 0, 0", false},
+        {"local t = {} t.k = x return 0, 0, 0", false},
+        {"local a, t = 1, {} a, t.k = 2, 3 return 0, 0, 0", false},
+        {"function helper() return 1 end return 0, 0, 0", false},
+        {"return 0 end local k = 0 function script() return 0, 0, 0", false},
+        {"return math.random(0, 255), 0, 0", false},
+    };
+    for (const auto& c : cases)
+    {
+        const FastGateVerdict verdict = CheckFastGate(c.body);
+        ASSERT_TRUE(verdict.accepted) << c.body << ": " << verdict.reason;
+        EXPECT_EQ(verdict.independentPixels, c.independent) << "\n" << c.body;
+    }
+}
+
+}  // namespace
