@@ -590,8 +590,9 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     Start();
     wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
     ASSERT_NE(edit, nullptr);
-    // Search | Undo, Redo | Generate, Auto Refresh, Play/Stop Animation | Copy Render Command, Render Threads
-    ASSERT_EQ(edit->GetMenuItemCount(), 11u);
+    // Search | Undo, Redo | Generate, Auto Refresh, Play/Stop Animation | Copy Render Command, Render Threads,
+    // Fast Engine
+    ASSERT_EQ(edit->GetMenuItemCount(), 12u);
     EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), ID_SEARCH);
     EXPECT_TRUE(edit->FindItemByPosition(1)->IsSeparator());
     // The keys are pressed for real below and in tests/gui/real-input-test.sh.
@@ -601,7 +602,8 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
         int id;
         const char* label;
     } items[] = {{2, wxID_UNDO, "Undo"}, {3, wxID_REDO, "Redo"}, {5, ID_MENU_GENERATE, "Generate"},
-                   {7, ID_MENU_PLAY, "Play/Stop Animation"}, {9, ID_MENU_COPY_RENDER_COMMAND, "Copy Render Command"}};
+                   {7, ID_MENU_PLAY, "Play/Stop Animation"}, {9, ID_MENU_COPY_RENDER_COMMAND, "Copy Render Command"},
+                   {11, ID_MENU_FAST_ENGINE, "Fast Engine"}};
     for (const auto& item : items)
     {
         wxMenuItem* menuItem = edit->FindItemByPosition(item.position);

@@ -7,6 +7,7 @@
 #include "core/files/ScriptDocument.h"
 #include "core/settings/RememberedPaths.h"
 #include "core/settings/RenderThreadsSetting.h"
+#include "core/settings/FastEngineSetting.h"
 #include "core/view/StatusFields.h"
 #include "gui/frame/ModalDialogWatch.h"
 #include "gui/run/GenerationReason.h"
@@ -222,6 +223,7 @@ private:
     void OnRenderThreadsMenu(wxCommandEvent& event);
     // The threads a render of the window uses now.
     int RenderThreads() const;
+    void OnFastEngineMenu(wxCommandEvent& event);
 
     const wxString settingsPath;
     wxSplitterWindow* splitter = nullptr;
@@ -245,6 +247,7 @@ private:
     GenerationInputs generationInputs;  // base image slots and table data
     RememberedPaths remembered;         // the settings file's section
     RenderThreadsSetting renderThreads;  // kept in the same section
+    FastEngineSetting fastEngine;        // Edit > Fast Engine, in the same section
     ModalDialogWatch modalDialogs;
     // The unsaved script's recovery copy in the user's data folder.
     std::unique_ptr<ScriptRecovery> recovery;
