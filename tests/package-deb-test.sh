@@ -25,8 +25,10 @@ depends=$(echo "$info" | sed -n 's/^ Depends: //p')
 for library in libwx libc6 libstdc; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
-# The interpreter is linked in (third_party/lua-5.2.4 with its fixes).
-if echo "$depends" | grep -q liblua; then fail "Depends names a Lua library: $depends"; fi
+# The interpreter is linked in (third_party/lua-5.2.4 with its fixes); only
+# the fast engine's worker uses a shared one, Debian's LuaJIT.
+if echo "$depends" | grep -q 'liblua5'; then fail "Depends names a Lua 5 library: $depends"; fi
+echo "$depends" | grep -q 'libluajit-5.1-2' || fail "Depends lacks LuaJIT for the fast engine: $depends"
 
 recommends=$(echo "$info" | sed -n 's/^ Recommends: //p')
 echo "$recommends" | grep -q 'fonts-ipafont-gothic' || fail "Recommends names no Japanese font: $recommends"
@@ -44,11 +46,13 @@ for f in ./usr/bin/tintlathe ./usr/bin/tintlathe-render \
          ./usr/share/tintlathe/docs/script-guide.md ./usr/share/tintlathe/docs/images/whole-image.png \
          ./usr/share/doc/tintlathe/copyright ./usr/share/doc/tintlathe/changelog.Debian.gz \
          ./usr/share/man/man1/tintlathe.1.gz ./usr/share/man/man1/tintlathe-render.1.gz \
-         ./usr/share/bash-completion/completions/tintlathe-render; do
+         ./usr/share/bash-completion/completions/tintlathe-render \
+         ./usr/libexec/tintlathe/tintlathe-fast-worker; do
   echo "$contents" | grep -qxF "$f" || fail "$f is not in the package"
 done
 # Nothing from the build or the tests leaks in.
-stray=$(echo "$contents" | grep -vE '^\./usr/(bin|share)/|^\./usr/$|^\./$|^\./usr/share/$|^\./usr/bin/$' || true)
+stray=$(echo "$contents" | grep -vE '^\./usr/(bin|share)/|^\./usr/$|^\./$|^\./usr/share/$|^\./usr/bin/$' |
+  grep -vxE '\./usr/libexec/|\./usr/libexec/tintlathe/|\./usr/libexec/tintlathe/tintlathe-fast-worker' || true)
 [ -z "$stray" ] || fail "unexpected files: $stray"
 echo "$contents" | grep -qE 'test|bench|output[0-9]' && fail "test, bench or output files in the package"
 
@@ -146,4 +150,9 @@ echo 'return x, y, 0' > "$work/s.txt"
 for program in tintlathe tintlathe-render; do
   if ldd "$work/root/usr/bin/$program" | grep -q liblua; then fail "$program loads a shared Lua library"; fi
 done
+# The packaged renderer finds the packaged worker.
+(cd "$work/empty" && "$work/root/usr/bin/tintlathe-render" -v --engine fast ../s.txt --width 16 --height 16 -o f.png) \
+  2>"$work/err" || fail "packaged renderer with --engine fast: $(cat "$work/err")"
+grep -q 'fast engine: .* on LuaJIT' "$work/err" || fail "the packaged fast engine did not run: $(cat "$work/err")"
+cmp -s "$work/empty/o.png" "$work/empty/f.png" || fail "the packaged fast engine made another image"
 echo "the .deb is complete"
