@@ -2,7 +2,7 @@
 # The fast engine's worker inherits no descriptor but its shared block, which
 # it maps and closes: its standard streams are /dev/null and nothing else of
 # the renderer's is open in it, not even a file the renderer was given open
-# for writing.
+# for writing. And it runs under a seccomp filter.
 set -euo pipefail
 render="$1"
 dir="$(mktemp -d)"
@@ -25,6 +25,8 @@ for fd in 0 1 2; do
   [ "$target" = /dev/null ] || { echo "FAIL: descriptor $fd is $target"; exit 1; }
 done
 grep -q '/memfd:tintlathe-fast' /proc/"$worker"/maps || { echo "FAIL: the shared block is not mapped"; exit 1; }
+# Writing files, starting programs and sockets are refused by a seccomp filter.
+grep -qP '^Seccomp:\t2$' /proc/"$worker"/status || { echo "FAIL: no seccomp filter: $(grep Seccomp /proc/"$worker"/status)"; exit 1; }
 # A cancel (here Ctrl+C) kills the worker with the render.
 kill -INT "$pid"
 wait "$pid" || true

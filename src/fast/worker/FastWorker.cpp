@@ -8,6 +8,7 @@
 #include "core/fast/FastProtocol.h"
 #include "fast/worker/FastHost.h"
 #include "fast/worker/FastPrelude.h"
+#include "fast/worker/WorkerSeccomp.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
         const rlimit limit{header.addressLimit, header.addressLimit};
         setrlimit(RLIMIT_AS, &limit);
     }
+
+    DropToComputeOnly();
 
     FastHostState& host = FastHost();
     host.header = &header;
