@@ -38,6 +38,7 @@ struct FastJobHeader
     int32_t slices = 0;
     int32_t chunkRows = 1;
     std::atomic<int32_t> nextRow{0};
+    int32_t lowerPriority = 0;  // 1: below normal, as the bands run beside a save
 
     // out
     std::atomic<int32_t> rowsDone{0};

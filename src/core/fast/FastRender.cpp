@@ -149,6 +149,7 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
                     request.tableSize * sizeof(float));
     }
     header->pixelsOffset = at.pixels;
+    header->lowerPriority = request.yieldToSave ? 1 : 0;
     const size_t limit = MemoryLimitFor(request, false);
     header->memoryLimit = limit;
     // Room for the four interpreters, the block, the threads' stacks and

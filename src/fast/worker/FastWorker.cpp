@@ -168,6 +168,8 @@ int main(int argc, char** argv)
         setrlimit(RLIMIT_AS, &limit);
     }
 
+    if (header.lowerPriority != 0)
+        setpriority(PRIO_PROCESS, 0, 5);
     DropToComputeOnly();
 
     FastHostState& host = FastHost();
