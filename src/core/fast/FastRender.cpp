@@ -164,6 +164,28 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
     }
     header->addressLimit = at.total + uint64_t(std::max<int32_t>(kFastBands, header->slices)) * limit + (uint64_t(2) << 30);
 
+    // The result's buffer and the block's pixels are faulted in on a thread
+    // of their own while the worker starts and renders: fresh pages cost as
+    // much as the copy, and the waiting thread has nothing else to do.
+    if (!AllocateResultPixels(request, result))
+        return true;  // its message says why nothing was rendered
+    const size_t pixelBytes = size_t(request.width) * request.height * 3;
+    struct Prefaulter
+    {
+        std::thread threads[2];
+        void Join()
+        {
+            for (std::thread& t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+        ~Prefaulter() { Join(); }
+    } prefault;
+    unsigned char* resultPixels = result.pixels.data.get();
+    unsigned char* blockPixels = bytes + at.pixels;
+    prefault.threads[0] = std::thread([blockPixels, pixelBytes] { PrefaultForWriting(blockPixels, pixelBytes); });
+    prefault.threads[1] = std::thread([resultPixels, pixelBytes] { PrefaultForWriting(resultPixels, pixelBytes); });
+
     WorkerProcess process;
     if (!process.Start(worker, block, why))
     {
@@ -177,8 +199,7 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
         if (CancelRequested(request))
         {
             process.Kill();
-            if (AllocateResultPixels(request, result))
-                std::memcpy(result.pixels.data.get(), bytes + at.pixels, size_t(request.width) * request.height * 3);
+            std::memcpy(resultPixels, bytes + at.pixels, pixelBytes);
             result.cancelled = true;
             SetResultErrors(request, std::vector<ScriptError>(1), result);
             result.renderPath = "fast engine: cancelled";
@@ -204,9 +225,8 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
             whyNot = "the worker stopped with status " + std::to_string(exitCode);
         return false;
     }
-    if (!AllocateResultPixels(request, result))
-        return true;  // its message says why nothing was rendered
-    std::memcpy(result.pixels.data.get(), bytes + at.pixels, size_t(request.width) * request.height * 3);
+    prefault.Join();
+    std::memcpy(resultPixels, bytes + at.pixels, pixelBytes);
     if (request.rowsDone != nullptr && request.height > counted)
         request.rowsDone->fetch_add(request.height - counted, std::memory_order_relaxed);
     result.wrappedValues = header->wrapped;

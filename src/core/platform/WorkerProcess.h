@@ -50,6 +50,11 @@ private:
     int pid = -1;
 };
 
+// Makes the pages of [data, data + bytes) present and writable now, so that
+// later writes and reads take no page faults; a kernel that cannot
+// (before Linux 5.14) leaves them to fault as usual.
+void PrefaultForWriting(void* data, size_t bytes);
+
 // The worker program beside the running one (the build folder), or in
 // ../libexec/tintlathe/ from it (an installed copy); empty when neither.
 std::string FindHelperProgram(const std::string& name);
