@@ -5,7 +5,7 @@ its PNG). Runs alternate A B A B ... on
 the same machine and each ratio is taken within its pair, so a machine that
 slows down during the run does not favour either side. Prints medians.
 
-Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048] [--im-max SIDE]
+Usage: bench/peers.py [--build DIR] [--pairs N] [--sizes 1024,2048] [--im-max SIDE] [--fast]
        bench/peers.py --scaling [--sizes 4096]   (ours alone on 1, 2, 4, 8 and all CPUs)
 Needs the Debian packages imagemagick, gmic, python3-numpy and python3-pil.
 """
@@ -136,6 +136,8 @@ def main():
     # -fx takes minutes a run beyond this; its ratio is clear well before.
     parser.add_argument("--im-max", type=int, default=2048)
     parser.add_argument("--scaling", action="store_true")
+    # Times --engine fast too, in the same alternation: G'MIC, ours, ours fast.
+    parser.add_argument("--fast", action="store_true")
     args = parser.parse_args()
 
     render = os.path.abspath(os.path.join(args.build, "tintlathe-render"))
@@ -175,6 +177,8 @@ def main():
                     im += ["-channel", channel, "-fx", expr]
                 im += ["+channel", "-depth", "8", im_out]
                 gm = [gmic, "-v", "-1", "%d,%d,1,3,%s" % (side, side, case["gmic"]), "-o", gm_out]
+                fast = ours[:-1] + ["--engine", "fast", ours[-1]]
+                t_fast, r_gm_fast, r_fast = [], [], []
                 t_ours, t_im, t_gm, t_np, r_im, r_gm, r_np = [], [], [], [], [], [], []
                 with_im = side <= args.im_max
                 for _ in range(args.pairs):
@@ -189,6 +193,11 @@ def main():
                     t_ours.append(a)
                     t_gm.append(c)
                     r_gm.append(c / a)
+                    if args.fast:
+                        e = timed(fast, ours_out, side)
+                        t_fast.append(e)
+                        r_gm_fast.append(c / e)
+                        r_fast.append(a / e)
                     a = timed(ours, ours_out, side)
                     d = timed(npy, np_out, side)
                     t_ours.append(a)
@@ -203,6 +212,10 @@ def main():
                     name, side, side, statistics.median(t_ours), im_time, statistics.median(t_gm),
                     statistics.median(t_np), im_ratio, statistics.median(r_gm), statistics.median(r_np)),
                       "  (largest difference in levels: IM %s, G'MIC %s, NumPy %s)" % differences)
+                if args.fast:
+                    print("%-9s %4dx%-4d %8.3f  --engine fast: G'MIC/fast %.2f, ours/fast %.2f" % (
+                        name, side, side, statistics.median(t_fast), statistics.median(r_gm_fast),
+                        statistics.median(r_fast)))
     print("ratios above 1: tintlathe-render is that many times faster.")
 
 

@@ -5,6 +5,8 @@
 # (tintlathe, the window with its desktop files, on top of the renderer's).
 install(TARGETS tintlathe-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT render)
 install(TARGETS tintlathe RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT window)
+# Started by the programs for --engine fast; not a command of its own.
+install(TARGETS tintlathe-fast-worker RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/tintlathe" COMPONENT render)
 
 set(TINTLATHE_INSTALL_DATA "${CMAKE_INSTALL_DATADIR}/tintlathe")
 # Only what ships: outputs of earlier runs stay behind.

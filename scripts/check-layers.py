@@ -19,6 +19,16 @@ MAY_INCLUDE = {
     "imagewx": {"core", "imageio", "imagewx"},
     "cli": {"core", "imageio", "cli"},
     "gui": {"core", "imageio", "imagewx", "gui"},
+    # The fast engine's worker links LuaJIT, not Lua 5.2 or wx: of the core
+    # it may use only the display-free arithmetic in FAST_WORKER_CORE.
+    "fast": {"core", "fast"},
+}
+FAST_WORKER_CORE = {
+    "core/engine/Sampling.h",
+    "core/engine/NumberConversion.h",
+    "core/platform/RandGenerator.h",
+    "core/platform/AdditiveRandom.h",
+    "core/fast/FastProtocol.h",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -50,6 +60,8 @@ def main(root, check_loops=True):
                     continue
                 if target_layer not in MAY_INCLUDE[layer]:
                     problems.append(f"src/{rel}: {layer} may not include {target_layer} (\"{target}\")")
+                elif layer == "fast" and target_layer == "core" and target not in FAST_WORKER_CORE:
+                    problems.append(f"src/{rel}: the fast worker may not include \"{target}\" (not in FAST_WORKER_CORE)")
                 if not os.path.exists(os.path.join(src, target)):
                     continue
                 dep = os.path.splitext(target)[0]

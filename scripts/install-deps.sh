@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake make gcc g++ pkg-config libwxgtk3.2-dev libgtest-dev locales
           zlib1g-dev  # the PNG writer's compression
           libpng-dev libjpeg62-turbo-dev libtiff-dev  # image files without the GUI library
+          libluajit-5.1-dev  # the fast engine's worker
           patch  # the fixes over the Lua sources in third_party/
           xvfb xauth xdotool imagemagick python3 time
           xclip  # reads the clipboard in the window tests

@@ -32,14 +32,14 @@ for deb in "$render_deb" "$window_deb"; do
     echo "$depends" | grep -q "$library" || fail "$(basename "$deb"): Depends lacks $library: $depends"
   done
   # The interpreter is linked in (third_party/lua-5.2.4 with its fixes).
-  if echo "$depends" | grep -q liblua; then fail "Depends names a Lua library: $depends"; fi
+  if echo "$depends" | grep -q "liblua5"; then fail "Depends names a Lua 5 library: $depends"; fi
 done
 [ "$(field "$render_deb" Package)" == tintlathe-render ] || fail "renderer's package name"
 [ "$(field "$window_deb" Package)" == tintlathe ] || fail "window's package name"
 # What a render node must install: wxBase and the image libraries, no desktop.
 gui_libraries='libgtk|libgdk|libx11|libxcb|libwayland|libwxgtk|libwx_gtk'
 render_depends=$(field "$render_deb" Depends)
-for library in libwxbase libpng libjpeg libtiff; do
+for library in libwxbase libpng libjpeg libtiff libluajit-5.1-2; do
   echo "$render_depends" | grep -q "$library" || fail "tintlathe-render's Depends lacks $library: $render_depends"
 done
 if echo "$render_depends" | grep -qiE "$gui_libraries"; then
@@ -61,7 +61,8 @@ for f in ./usr/bin/tintlathe-render \
          ./usr/share/tintlathe/docs/script-guide.md ./usr/share/tintlathe/docs/images/whole-image.png \
          ./usr/share/tintlathe/scripts/slurm-render.sh \
          ./usr/share/doc/tintlathe-render/copyright ./usr/share/doc/tintlathe-render/changelog.Debian.gz \
-         ./usr/share/man/man1/tintlathe-render.1.gz ./usr/share/bash-completion/completions/tintlathe-render; do
+         ./usr/share/man/man1/tintlathe-render.1.gz ./usr/share/bash-completion/completions/tintlathe-render \
+         ./usr/libexec/tintlathe/tintlathe-fast-worker; do
   echo "$render_contents" | grep -qxF "$f" || fail "$f is not in tintlathe-render"
 done
 for f in ./usr/bin/tintlathe ./usr/share/tintlathe/Resource/about.htm \
@@ -79,7 +80,8 @@ both=$(comm -12 <(echo "$render_contents" | grep -v '/$' | sort) <(echo "$window
 [ -z "$both" ] || fail "in both packages: $both"
 contents=$(printf '%s\n%s\n' "$render_contents" "$window_contents")
 # Nothing from the build or the tests leaks in.
-stray=$(echo "$contents" | grep -vE '^\./usr/(bin|share)/|^\./usr/$|^\./$|^\./usr/share/$|^\./usr/bin/$' || true)
+stray=$(echo "$contents" | grep -vE '^\./usr/(bin|share)/|^\./usr/$|^\./$|^\./usr/share/$|^\./usr/bin/$' |
+  grep -vxE '\./usr/libexec/|\./usr/libexec/tintlathe/|\./usr/libexec/tintlathe/tintlathe-fast-worker' || true)
 [ -z "$stray" ] || fail "unexpected files: $stray"
 echo "$contents" | grep -qE 'test|bench|output[0-9]' && fail "test, bench or output files in a package"
 
@@ -192,4 +194,9 @@ if grep -E '^[EWIXPN]: ' "$work/lintian.txt"; then fail "lintian found something
 for program in tintlathe tintlathe-render; do
   if ldd "$work/root/usr/bin/$program" | grep -q liblua; then fail "$program loads a shared Lua library"; fi
 done
+# The packaged renderer finds the packaged worker.
+(cd "$work/empty" && "$work/root/usr/bin/tintlathe-render" -v --engine fast ../s.txt --width 16 --height 16 -o f.png) \
+  2>"$work/err" || fail "packaged renderer with --engine fast: $(cat "$work/err")"
+grep -q 'fast engine: .* on LuaJIT' "$work/err" || fail "the packaged fast engine did not run: $(cat "$work/err")"
+cmp -s "$work/empty/o.png" "$work/empty/f.png" || fail "the packaged fast engine made another image"
 echo "the two .deb packages are complete"

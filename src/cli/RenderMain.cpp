@@ -228,6 +228,7 @@ GenerationSettings FrameSettings(RenderRun& run, int32_t index)
     settings.request.sandbox = options.sandbox;
     settings.request.params = run.params;
     settings.request.threads = options.threads;
+    settings.request.fastEngine = options.fastEngine;
     return settings;
 }
 

@@ -95,6 +95,10 @@ const wxCmdLineEntryDesc kOptions[] = {
      "worker threads for a per-pixel script, 1..1024 (default: the CPUs this process may use); above 4, a script "
      "whose pixels do not depend on one another uses them all, any other runs as four bands, with the same image",
      wxCMD_LINE_VAL_NUMBER, 0},
+    {wxCMD_LINE_OPTION, nullptr, "engine",
+     "lua (the default) or fast: LuaJIT in a worker process, for the scripts it can render with the same bytes; "
+     "any other renders with lua, and --verbose says why",
+     wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, "v", "verbose",
      "say on standard error, for each frame, how it was rendered and why, its inputs, its time, how many "
      "colour values were wrapped, NaN, infinite or not a number, and how many calls raised an error",
@@ -259,6 +263,16 @@ bool ReadLimits(const wxCmdLineParser& parser, RenderOptions& options, wxString&
             return false;
         }
         options.threads = static_cast<int32_t>(threads);
+    }
+    wxString engine;
+    if (parser.Found("engine", &engine))
+    {
+        if (engine != "lua" && engine != "fast")
+        {
+            message = "--engine must be lua or fast";
+            return false;
+        }
+        options.fastEngine = engine == "fast";
     }
     long level = 0;
     if (parser.Found("png-level", &level))

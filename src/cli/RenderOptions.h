@@ -48,6 +48,7 @@ struct RenderOptions
     int pngLevel = -1;            // -1: the image library's default
     bool sandbox = false;         // for scripts one does not trust
     int32_t threads = 0;          // 0: the CPUs this process may use
+    bool fastEngine = false;      // --engine fast
     bool verbose = false;         // -v: per frame, how it was rendered, its inputs and time
     bool quiet = false;           // -q: no progress line and no notes, only errors and warnings
     int jpegQuality = -1;         // --quality 1..100; -1: the image library's default (75)

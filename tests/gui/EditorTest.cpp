@@ -591,8 +591,8 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
     wxMenu* edit = frame->GetMenuBar()->GetMenu(1);
     ASSERT_NE(edit, nullptr);
     // Search | Undo, Redo | Generate, Auto Refresh, Watch Script File, Play/Stop Animation, Trace Pixel |
-    // Copy Render Command, Render Threads
-    ASSERT_EQ(edit->GetMenuItemCount(), 13u);
+    // Copy Render Command, Render Threads, Fast Engine
+    ASSERT_EQ(edit->GetMenuItemCount(), 14u);
     EXPECT_EQ(edit->FindItemByPosition(0)->GetId(), ID_SEARCH);
     EXPECT_TRUE(edit->FindItemByPosition(1)->IsSeparator());
     // The keys are pressed for real below and in tests/gui/real-input-test.sh.
@@ -603,7 +603,8 @@ TEST_F(MainFrameFixture, EditMenuUndoesAndRedoesTheEditor)
         const char* label;
     } items[] = {{2, wxID_UNDO, "Undo"}, {3, wxID_REDO, "Redo"}, {5, ID_MENU_GENERATE, "Generate"},
                    {7, ID_MENU_WATCH_SCRIPT_FILE, "Watch Script File"}, {8, ID_MENU_PLAY, "Play/Stop Animation"},
-                   {9, ID_MENU_TRACE_PIXEL, "Trace Pixel"}, {11, ID_MENU_COPY_RENDER_COMMAND, "Copy Render Command"}};
+                   {9, ID_MENU_TRACE_PIXEL, "Trace Pixel"}, {11, ID_MENU_COPY_RENDER_COMMAND, "Copy Render Command"},
+                   {13, ID_MENU_FAST_ENGINE, "Fast Engine"}};
     for (const auto& item : items)
     {
         wxMenuItem* menuItem = edit->FindItemByPosition(item.position);

@@ -5,7 +5,7 @@
 #   (the last entry), a bad name refused and asked again, a good one taken;
 #   the saved script has the declaration and P.level, and one Ctrl+Z takes
 #   the whole change back; then a right click on another number;
-# - Edit > Copy Render Command (the last but one); the clipboard's command,
+# - Edit > Copy Render Command (the last but two); the clipboard's command,
 #   run by sh in the script's folder (a name with a space and a quote),
 #   writes the very bytes the Save Image button writes;
 # - File > Examples > the first entry opens a copy as a new script, and
@@ -149,10 +149,12 @@ confirm_dialog "^Save Image File\$" || fail "the image dialog stayed open"
 wait_for '[ -s "$WORK/saved.png" ]' 100 || fail "Save Image wrote nothing"
 
 # Edit: Search, Undo, Redo, Generate, Auto Refresh, Watch Script File,
-# Play/Stop, Trace Pixel, Copy Render Command, Render Threads: from the top,
-# Up reaches the last, and again.
+# Play/Stop, Trace Pixel, Copy Render Command, Render Threads, Fast Engine:
+# from the top, Up reaches the last, and twice more.
 press alt+e
 sleep 0.8
+xdotool key Up
+sleep 0.2
 xdotool key Up
 sleep 0.2
 xdotool key Up

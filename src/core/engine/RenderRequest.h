@@ -96,6 +96,9 @@ struct RenderRequest
     // (bench/problem_map_bench): no map, and wrapped counts NaN and
     // infinities too.
     bool keepProblems = true;
+    // Try the fast engine (LuaJIT in a worker process, FastRender.h) first;
+    // what it declines renders here as always.
+    bool fastEngine = false;
 };
 
 struct RenderResult

@@ -5,6 +5,7 @@
 #include "core/engine/SliceRender.h"
 #include "core/engine/WholeImageMode.h"
 #include "core/engine/ThreadCallLua_cls.h"
+#include "core/fast/FastRender.h"
 #include "core/params/ParamDeclarations.h"
 #include "core/platform/Platform.h"
 
@@ -136,7 +137,22 @@ RenderResult RenderWholeImageAside(const RenderRequest& request)
 }
 
 // The pixels, by the fastest way that gives the four bands' result.
+RenderResult RenderLua(const RenderRequest& request);
+
 RenderResult RenderWithParams(const RenderRequest& request)
+{
+    if (!request.fastEngine)
+        return RenderLua(request);
+    RenderResult fast;
+    std::string whyNot;
+    if (RenderFast(request, fast, whyNot))
+        return fast;
+    RenderResult result = RenderLua(request);
+    result.renderPath = "Lua 5.2 (the fast engine declined: " + wxString::FromUTF8(whyNot) + "); " + result.renderPath;
+    return result;
+}
+
+RenderResult RenderLua(const RenderRequest& request)
 {
     if (IsWholeImageScript(request.scriptText))
     {

@@ -90,6 +90,7 @@ void FrameMain_cls::BuildControllers()
         // Below normal priority: typing, zooming and the menus come first.
         settings.request.yieldToSave = true;
         settings.request.threads = RenderThreads();
+        settings.request.fastEngine = fastEngine.On();
         return settings;
     };
     playbackHost.showFrame = [this](const PixelBuffer& frame) { return ShowFrame(frame); };
@@ -182,6 +183,11 @@ void FrameMain_cls::OnRenderThreadsMenu(wxCommandEvent&)
     // -1: cancelled, and nothing changes.
     if (chosen >= 0)
         renderThreads.Choose(static_cast<int>(chosen));
+}
+
+void FrameMain_cls::OnFastEngineMenu(wxCommandEvent& event)
+{
+    fastEngine.Set(event.IsChecked());
 }
 
 void FrameMain_cls::OnAutoRefreshMenu(wxCommandEvent& event)

@@ -94,6 +94,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU(ID_MENU_PLAY, FrameMain_cls::OnPlayMenu)
     EVT_MENU(ID_MENU_RENDER_THREADS, FrameMain_cls::OnRenderThreadsMenu)
     EVT_MENU(ID_MENU_TRACE_PIXEL, FrameMain_cls::OnTracePixelMenu)
+    EVT_MENU(ID_MENU_FAST_ENGINE, FrameMain_cls::OnFastEngineMenu)
     EVT_TOGGLEBUTTON(ID_PLAY_TOGGLE, FrameMain_cls::OnPlayToggle)
     EVT_SPINCTRL(ID_PLAY_RATE, FrameMain_cls::OnPlayRate)
     EVT_IDLE(FrameMain_cls::OnIdle)
@@ -124,6 +125,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, const wxString& settingsFile
 {
     renderThreads.RegisterIn(remembered.section);
     watchScriptFile.RegisterIn(remembered.section);
+    fastEngine.RegisterIn(remembered.section);
     BuildRibbon();
     // Hidden before they are ever drawn; the ribbon toggles show them.
     topPanel = new TopPanel_cls(this, &remembered.output);
@@ -298,6 +300,8 @@ void FrameMain_cls::BuildMenus()
     edit->AppendSeparator();
     edit->Append(ID_MENU_COPY_RENDER_COMMAND, _("Copy Render Command"));
     edit->Append(ID_MENU_RENDER_THREADS, _("Render &Threads…"));
+    edit->AppendCheckItem(ID_MENU_FAST_ENGINE, _("Fast Engine"));
+    edit->Check(ID_MENU_FAST_ENGINE, fastEngine.On());
     auto* view = new wxMenu;
     view->AppendCheckItem(ID_MENU_SHOW_PROBLEMS, _("Show Problem Pixels"));
     auto* help = new wxMenu;

@@ -8,6 +8,7 @@
 #include "core/settings/RememberedPaths.h"
 #include "core/settings/RenderThreadsSetting.h"
 #include "core/settings/WatchScriptFileSetting.h"
+#include "core/settings/FastEngineSetting.h"
 #include "core/view/StatusFields.h"
 #include "gui/frame/ModalDialogWatch.h"
 #include "gui/run/GenerationReason.h"
@@ -247,6 +248,7 @@ private:
     void OnRenderThreadsMenu(wxCommandEvent& event);
     // The threads a render of the window uses now.
     int RenderThreads() const;
+    void OnFastEngineMenu(wxCommandEvent& event);
 
     const wxString settingsPath;
     wxSplitterWindow* splitter = nullptr;
@@ -272,6 +274,7 @@ private:
     RememberedPaths remembered;         // the settings file's section
     RenderThreadsSetting renderThreads;  // kept in the same section
     WatchScriptFileSetting watchScriptFile;  // and this
+    FastEngineSetting fastEngine;        // Edit > Fast Engine, in the same section
     ModalDialogWatch modalDialogs;
     // The unsaved script's recovery copy in the user's data folder.
     std::unique_ptr<ScriptRecovery> recovery;

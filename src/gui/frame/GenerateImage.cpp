@@ -123,6 +123,7 @@ GenerationSettings FrameMain_cls::SettingsForIndex(const wxString& script, int32
     settings.request.cancel = &generations.CancelFlag();
     settings.request.yieldToSave = !imageSaver.IsReady();
     settings.request.threads = RenderThreads();
+    settings.request.fastEngine = fastEngine.On();
     settings.request.params = paramsPanel->Session().Snapshot();
     return settings;
 }

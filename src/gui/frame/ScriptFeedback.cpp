@@ -17,7 +17,10 @@
 void FrameMain_cls::ReportGeneration(const RenderResult& result, long elapsedMs, bool timedOut)
 {
     const bool wholeImage = IsWholeImageScript(generatedScript);
-    SetStatusField(kStatusMode, wholeImage ? _("whole-image") : _("per-pixel"));
+    const wxString mode = wholeImage ? _("whole-image") : _("per-pixel");
+    // Which engine drew it, when the fast one was asked for.
+    const bool fast = result.renderPath.StartsWith("fast engine");
+    SetStatusField(kStatusMode, !fastEngine.On() ? mode : fast ? mode + _(", fast") : mode + _(", Lua 5.2"));
     SetStatusField(kStatusTime, wxString::Format(_("%ld ms"), elapsedMs));
 
     if (result.cancelled)

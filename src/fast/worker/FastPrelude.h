@@ -1,0 +1,8 @@
+#pragma once
+// The Lua that every band's interpreter runs before the script: the host
+// table C over the FFI, Lua 5.2's versions of the library functions whose
+// results differ in LuaJIT, and the per-pixel loop. Its chunk takes the band
+// number and returns the loop, a function of (first row, end row, width,
+// height, seqIndex, nt) that gives the count of wrapped values.
+
+extern const char kFastPrelude[];
