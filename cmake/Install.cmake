@@ -88,6 +88,9 @@ if(TINTLATHE_OBJCOPY)
     install(CODE "execute_process(COMMAND \"${TINTLATHE_OBJCOPY}\" --remove-section=.comment
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\")" COMPONENT ${_component})
   endforeach()
+  install(CODE "execute_process(COMMAND \"${TINTLATHE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/tintlathe/tintlathe-fast-worker\")"
+    COMPONENT render)
 endif()
 
 # cpack -G DEB: two packages for /usr whose dependencies dpkg-shlibdeps reads
