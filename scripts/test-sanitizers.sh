@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 here="$PWD"
 . scripts/home-guard.sh
-jobs="$(nproc)"
+jobs="${BUILD_JOBS:-$(nproc)}"
 
 # wxWidgets is not built with the sanitizers: its cross-library type checks
 # (vptr) would be false alarms. The in-tree Lua (C) gets the same flags.
