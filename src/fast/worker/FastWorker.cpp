@@ -31,6 +31,16 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#ifdef __SANITIZE_ADDRESS__
+// The leak check at exit stops the threads with ptrace, which the seccomp
+// filter refuses, and the worker would end in a failure; the parent, not
+// filtered, keeps its own leak check.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 namespace
 {
 
@@ -162,7 +172,13 @@ int main(int argc, char** argv)
         || !Inside(header.tableOffset, header.tableSize * 2 * sizeof(float), total))
         return 3;
 
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer reserves terabytes of address space for its shadow,
+    // so a sanitizer build keeps to the allocator's cap per state.
     if (header.addressLimit != 0)
+#else
+    if (false)
+#endif
     {
         const rlimit limit{header.addressLimit, header.addressLimit};
         setrlimit(RLIMIT_AS, &limit);
