@@ -10,8 +10,52 @@ FastHostState& FastHost()
     return state;
 }
 
+FastProblemCounts& ThreadProblems()
+{
+    static thread_local FastProblemCounts counts;
+    return counts;
+}
+
 namespace
 {
+
+// One value's flag, counted; as ClassifyValue sorts it.
+uint8_t CountValue(FastProblemCounts& counts, double v, bool isNumber)
+{
+    switch (ClassifyValue(v, isNumber))
+    {
+    case ValueProblem::None:
+        return 0;
+    case ValueProblem::Wrapped:
+        ++counts.wrapped;
+        return kFastProblemWrapped;
+    case ValueProblem::NaN:
+        ++counts.nan;
+        return kFastProblemNaN;
+    case ValueProblem::Infinite:
+        ++counts.infinite;
+        return kFastProblemInfinite;
+    case ValueProblem::NotNumber:
+        ++counts.notNumber;
+        return kFastProblemNotNumber;
+    }
+    return 0;
+}
+
+// Out of line: the usual pixel never comes here.
+[[gnu::noinline]] void NoteProblems(double at, double r, double g, double b, int notNumbers)
+{
+    FastHostState& state = FastHost();
+    FastProblemCounts& counts = ThreadProblems();
+    const uint8_t bits = CountValue(counts, r, (notNumbers & 1) == 0) | CountValue(counts, g, (notNumbers & 2) == 0)
+                         | CountValue(counts, b, (notNumbers & 4) == 0);
+    if (!state.keepMap || bits == 0)
+        return;
+    // The thread renders this pixel's whole row, so nobody else writes here.
+    const size_t pixel = static_cast<size_t>(at) / 3;
+    state.map[pixel] |= bits;
+    state.rowMarks[pixel / static_cast<size_t>(state.width)] = 1;
+}
 
 double Packed(const Rgb& c)
 {
@@ -83,13 +127,14 @@ double tl_ratio(double a, double b)
     return static_cast<double>(static_cast<float>(a) / static_cast<float>(b));
 }
 
-int tl_store(double at, double r, double g, double b)
+void tl_store(double at, double r, double g, double b, int notNumbers)
 {
     unsigned char* out = FastHost().pixels + static_cast<size_t>(at);
     out[0] = LowByte(r);
     out[1] = LowByte(g);
     out[2] = LowByte(b);
-    return (WrapsByte(r) ? 1 : 0) + (WrapsByte(g) ? 1 : 0) + (WrapsByte(b) ? 1 : 0);
+    if ((WrapsByte(r) | WrapsByte(g) | WrapsByte(b)) || notNumbers != 0)
+        NoteProblems(at, r, g, b, notNumbers);
 }
 
 void tl_row_done(void)
