@@ -30,7 +30,7 @@ struct FastProblemCounts
 {
     uint64_t wrapped = 0, nan = 0, infinite = 0, notNumber = 0;
 };
-FastProblemCounts& ThreadProblems();
+FastProblemCounts ThreadProblems();
 
 extern "C" {
 double tl_get_rgb(double slot, double x, double y, double wrap);
