@@ -1,6 +1,7 @@
 #include "core/fast/FastRender.h"
 
 #include "core/engine/LuaState.h"
+#include "core/engine/ProblemMap.h"
 #include "core/engine/ScriptDiagnostics.h"
 #include "core/fast/FastGate.h"
 #include "core/fast/FastProtocol.h"
@@ -17,6 +18,10 @@ extern "C" {
 #include <cstring>
 #include <new>
 #include <thread>
+
+static_assert(kFastProblemWrapped == kProblemWrapped && kFastProblemNaN == kProblemNaN
+                  && kFastProblemInfinite == kProblemInfinite && kFastProblemNotNumber == kProblemNotNumber,
+              "the worker marks the map with the ProblemBit values");
 
 namespace
 {
@@ -38,7 +43,7 @@ bool Compiles(const std::string& wrapped)
 
 struct Layout
 {
-    uint64_t script = 0, images[2] = {0, 0}, table = 0, pixels = 0, total = 0;
+    uint64_t script = 0, images[2] = {0, 0}, table = 0, pixels = 0, map = 0, rowMarks = 0, total = 0;
 };
 
 Layout LayoutFor(const RenderRequest& request, size_t scriptBytes)
@@ -57,6 +62,10 @@ Layout LayoutFor(const RenderRequest& request, size_t scriptBytes)
     next = FastJobAligned(next + uint64_t(request.tableSize) * 2 * sizeof(float));
     at.pixels = next;
     next = FastJobAligned(next + uint64_t(request.width) * request.height * 3);
+    at.map = next;
+    next = FastJobAligned(next + uint64_t(request.width) * request.height);
+    at.rowMarks = next;
+    next = FastJobAligned(next + uint64_t(request.height));
     at.total = next;
     return at;
 }
@@ -65,6 +74,35 @@ void TakeBackRows(const RenderRequest& request, int32_t counted)
 {
     if (request.rowsDone != nullptr && counted != 0)
         request.rowsDone->fetch_sub(counted, std::memory_order_relaxed);
+}
+
+// The worker's counts and marked rows into the result, as Lua 5.2 keeps
+// them; a clean render reads neither the map nor the row marks.
+void TakeProblems(const RenderRequest& request, const FastJobHeader& header, const uint8_t* map,
+                  const uint8_t* rowMarks, RenderResult& result)
+{
+    ProblemCounts& counts = result.problems;
+    if (!request.keepProblems)
+    {
+        counts.wrapped = header.wrapped + header.nan + header.infinite;
+        return;
+    }
+    counts.wrapped = header.wrapped;
+    counts.nan = header.nan;
+    counts.infinite = header.infinite;
+    counts.notNumber = header.notNumber;
+    if (!counts.Any())
+        return;
+    ProblemMapWriter writer(result.problemMap, request.width, request.height);
+    const size_t width = static_cast<size_t>(request.width);
+    for (int32_t y = 0; y < request.height; ++y)
+    {
+        if (rowMarks[y] == 0)
+            continue;
+        uint8_t* row = writer.Row(y);
+        if (row != nullptr)
+            std::memcpy(row, map + static_cast<size_t>(y) * width, width);
+    }
 }
 
 }  // namespace
@@ -149,6 +187,9 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
                     request.tableSize * sizeof(float));
     }
     header->pixelsOffset = at.pixels;
+    header->mapOffset = at.map;
+    header->rowMarksOffset = at.rowMarks;
+    header->keepMap = request.keepProblems ? 1 : 0;
     header->lowerPriority = request.yieldToSave ? 1 : 0;
     const size_t limit = MemoryLimitFor(request, false);
     header->memoryLimit = limit;
@@ -226,14 +267,7 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
         return false;
     }
     prefault.Join();
-    // The worker keeps no problem map: a frame with a value that did not
-    // land on its byte unchanged is rendered by Lua 5.2, which marks it.
-    if (header->wrapped != 0)
-    {
-        TakeBackRows(request, counted);
-        whyNot = "a value did not land on its byte (the problem map is kept by Lua 5.2)";
-        return false;
-    }
+    TakeProblems(request, *header, bytes + at.map, bytes + at.rowMarks, result);
     std::memcpy(resultPixels, bytes + at.pixels, pixelBytes);
     if (request.rowsDone != nullptr && request.height > counted)
         request.rowsDone->fetch_add(request.height - counted, std::memory_order_relaxed);

@@ -3,11 +3,68 @@
 #include "core/engine/NumberConversion.h"
 
 #include <cmath>
+#include <initializer_list>
 
 FastHostState& FastHost()
 {
     static FastHostState state;
     return state;
+}
+
+namespace
+{
+
+// A pixel's three values as one code, c0 + 5 * c1 + 25 * c2 of their
+// ValueProblems: when every pixel has a problem, one increment and one
+// store a pixel, the kinds sorted out once at the end.
+struct ThreadCodes
+{
+    uint64_t byCode[125] = {};
+    // The pixels of the row last marked: its mark is not written again, as
+    // the marks of rows other threads render share its cache line.
+    size_t rowFirst = 0, rowEnd = 0;
+};
+thread_local ThreadCodes threadCodes;
+
+constexpr uint8_t kBitOfKind[5] = {0, kFastProblemWrapped, kFastProblemNaN, kFastProblemInfinite,
+                                   kFastProblemNotNumber};
+
+struct BitsOfCode
+{
+    uint8_t bits[125] = {};
+    constexpr BitsOfCode()
+    {
+        for (int c = 0; c < 125; ++c)
+            bits[c] = kBitOfKind[c % 5] | kBitOfKind[c / 5 % 5] | kBitOfKind[c / 25];
+    }
+};
+constexpr BitsOfCode kBitsOfCode;
+
+unsigned Code(double v, bool isNumber)
+{
+    return static_cast<unsigned>(ClassifyValue(v, isNumber));
+}
+
+}  // namespace
+
+FastProblemCounts ThreadProblems()
+{
+    FastProblemCounts counts;
+    for (int c = 1; c < 125; ++c)
+    {
+        const uint64_t n = threadCodes.byCode[c];
+        for (int kind : {c % 5, c / 5 % 5, c / 25})
+        {
+            uint64_t* slot = kind == 1 ? &counts.wrapped
+                             : kind == 2 ? &counts.nan
+                             : kind == 3 ? &counts.infinite
+                             : kind == 4 ? &counts.notNumber
+                                         : nullptr;
+            if (slot != nullptr)
+                *slot += n;
+        }
+    }
+    return counts;
 }
 
 namespace
@@ -83,13 +140,32 @@ double tl_ratio(double a, double b)
     return static_cast<double>(static_cast<float>(a) / static_cast<float>(b));
 }
 
-int tl_store(double at, double r, double g, double b)
+void tl_store(double at, double r, double g, double b, int notNumbers)
 {
     unsigned char* out = FastHost().pixels + static_cast<size_t>(at);
     out[0] = LowByte(r);
     out[1] = LowByte(g);
     out[2] = LowByte(b);
-    return (WrapsByte(r) ? 1 : 0) + (WrapsByte(g) ? 1 : 0) + (WrapsByte(b) ? 1 : 0);
+    if (!(WrapsByte(r) | WrapsByte(g) | WrapsByte(b)) && notNumbers == 0)
+        return;
+    const unsigned code = Code(r, (notNumbers & 1) == 0) + 5 * Code(g, (notNumbers & 2) == 0)
+                          + 25 * Code(b, (notNumbers & 4) == 0);
+    ++threadCodes.byCode[code];
+    FastHostState& state = FastHost();
+    if (!state.keepMap)
+        return;
+    // Each pixel is stored once, by the thread that renders its whole row:
+    // plain stores, and no read that would fault a fresh page in twice.
+    const size_t pixel = static_cast<size_t>(at) / 3;
+    state.map[pixel] = kBitsOfCode.bits[code];
+    ThreadCodes& mine = threadCodes;
+    if (pixel - mine.rowFirst < mine.rowEnd - mine.rowFirst)
+        return;
+    const size_t width = static_cast<size_t>(state.width);
+    const size_t y = pixel / width;
+    mine.rowFirst = y * width;
+    mine.rowEnd = mine.rowFirst + width;
+    state.rowMarks[y] = 1;
 }
 
 void tl_row_done(void)

@@ -14,11 +14,23 @@ struct FastHostState
 {
     HostContext host;
     unsigned char* pixels = nullptr;
+    uint8_t* map = nullptr;       // width * height flags
+    uint8_t* rowMarks = nullptr;  // height bytes
+    int32_t width = 0;
+    bool keepMap = true;
     FastJobHeader* header = nullptr;
     RandGenerator* random[kFastBands] = {};  // bands only: slices never draw
 };
 
 FastHostState& FastHost();
+
+// The calling thread's counts of values that did not land on their byte
+// unchanged; each band or slice thread reads its own when it ends.
+struct FastProblemCounts
+{
+    uint64_t wrapped = 0, nan = 0, infinite = 0, notNumber = 0;
+};
+FastProblemCounts ThreadProblems();
 
 extern "C" {
 double tl_get_rgb(double slot, double x, double y, double wrap);
@@ -33,8 +45,9 @@ double tl_udf2(double a1, double a2, double a3, double a4, double a5, double a6)
 // (double)((float)a / (float)b): nx and ny as every render computes them.
 double tl_ratio(double a, double b);
 // Stores three bytes at pixel byte offset `at` as the 5.2 engine does
-// (LowByte) and gives how many of them wrapped.
-int tl_store(double at, double r, double g, double b);
+// (LowByte), counting and marking the values that did not land unchanged.
+// notNumbers: bits 1, 2, 4 for r, g, b that were not numbers (passed as 0).
+void tl_store(double at, double r, double g, double b, int notNumbers);
 void tl_row_done(void);
 // The first row of the next chunk a slice takes, or -1 when none are left.
 double tl_take_rows(void);

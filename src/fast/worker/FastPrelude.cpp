@@ -12,7 +12,7 @@ double tl_get_table_value(double);
 double tl_udf1(double, double, double, double, double);
 double tl_udf2(double, double, double, double, double, double);
 double tl_ratio(double, double);
-int tl_store(double, double, double, double);
+void tl_store(double, double, double, double, int);
 void tl_row_done(void);
 double tl_take_rows(void);
 double tl_random(int);
@@ -34,6 +34,13 @@ end
 -- is, anything else but a string 0. A numeric string goes to Lua 5.2.
 local function num(v)
   if type(v) == "number" then return v end
+  if type(v) == "string" then fallback() end
+  return 0
+end
+
+-- A returned value that is not a number: Lua 5.2 stores 0 and marks it,
+-- but reads a numeric string as its number, which goes to Lua 5.2.
+local function notNumber(v)
   if type(v) == "string" then fallback() end
   return 0
 end
@@ -140,7 +147,6 @@ local function slice(chunk, W, Ht, seq, nt)
   setfenv(f, setmetatable({}, {__index = G, __newindex = function() fallback() end}))
   local nxs = {}
   for x = 0, W - 1 do nxs[x] = ratio(x, W) end
-  local wrapped = 0
   while true do
     local first = takeRows()
     if first < 0 then break end
@@ -151,37 +157,36 @@ local function slice(chunk, W, Ht, seq, nt)
       local at = y * W * 3
       for x = 0, W - 1 do
         local r, g, b = f(x, y, nxs[x], ny, W, Ht, seq, nt)
-        if type(r) ~= "number" then fallback() end
-        if type(g) ~= "number" then fallback() end
-        if type(b) ~= "number" then fallback() end
-        wrapped = wrapped + store(at, r, g, b)
+        local odd = 0
+        if type(r) ~= "number" then r, odd = notNumber(r), 1 end
+        if type(g) ~= "number" then g, odd = notNumber(g), odd + 2 end
+        if type(b) ~= "number" then b, odd = notNumber(b), odd + 4 end
+        store(at, r, g, b, odd)
         at = at + 3
       end
       rowDone()
     end
   end
-  return wrapped
 end
 
 return function(first, last, W, Ht, seq, nt, chunk)
   if chunk ~= nil then return slice(chunk, W, Ht, seq, nt) end
   local nxs = {}
   for x = 0, W - 1 do nxs[x] = ratio(x, W) end
-  local wrapped = 0
   for y = first, last - 1 do
     local ny = ratio(y, Ht)
     local at = y * W * 3
     for x = 0, W - 1 do
       local f = rawget(G, "script")
       local r, g, b = f(x, y, nxs[x], ny, W, Ht, seq, nt)
-      if type(r) ~= "number" then fallback() end
-      if type(g) ~= "number" then fallback() end
-      if type(b) ~= "number" then fallback() end
-      wrapped = wrapped + store(at, r, g, b)
+      local odd = 0
+      if type(r) ~= "number" then r, odd = notNumber(r), 1 end
+      if type(g) ~= "number" then g, odd = notNumber(g), odd + 2 end
+      if type(b) ~= "number" then b, odd = notNumber(b), odd + 4 end
+      store(at, r, g, b, odd)
       at = at + 3
     end
     rowDone()
   end
-  return wrapped
 end
 )LUA";

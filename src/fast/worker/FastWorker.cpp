@@ -1,8 +1,8 @@
 // tintlathe-fast-worker: renders one per-pixel job on LuaJIT. The render
 // that starts it passes a shared-memory block (FastProtocol.h) as the
-// descriptor named by its one argument; the worker fills the pixel buffer in
-// that block, four bands on four threads as the Lua 5.2 engine renders them,
-// and exits 0 when every band ended well. Anything else (an error, a limit,
+// descriptor named by its one argument; the worker fills the pixel buffer
+// and the problem map in that block, four bands on four threads as the Lua
+// 5.2 engine renders them, and exits 0 when every band ended well. Anything else (an error, a limit,
 // a crash) leaves `finished` at 0 and the render is done again on Lua 5.2.
 
 #include "core/fast/FastProtocol.h"
@@ -89,7 +89,7 @@ std::string TopMessage(lua_State* L)
     return text != nullptr ? text : "an error that is not a string";
 }
 
-bool RunBand(int k, const FastJobHeader& header, const char* script, uint64_t& wrapped, std::string& why)
+bool RunBand(int k, const FastJobHeader& header, const char* script, FastProblemCounts& problems, std::string& why)
 {
     CappedAllocator cap;
     cap.limit = header.memoryLimit;
@@ -128,12 +128,12 @@ bool RunBand(int k, const FastJobHeader& header, const char* script, uint64_t& w
         lua_pushnumber(L, header.chunkRows);
     else
         lua_pushnil(L);
-    if (lua_pcall(L, 7, 1, 0) != 0)
+    if (lua_pcall(L, 7, 0, 0) != 0)
     {
         why = TopMessage(L);
         return false;
     }
-    wrapped = static_cast<uint64_t>(lua_tonumber(L, -1));
+    problems = ThreadProblems();
     return true;
 }
 
@@ -169,7 +169,8 @@ int main(int argc, char** argv)
     const uint64_t pixelBytes = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) * 3;
     if (header.width <= 0 || header.height <= 0 || !Inside(header.pixelsOffset, pixelBytes, total)
         || !Inside(header.scriptOffset, header.scriptBytes, total)
-        || !Inside(header.tableOffset, header.tableSize * 2 * sizeof(float), total))
+        || !Inside(header.tableOffset, header.tableSize * 2 * sizeof(float), total)
+        || !Inside(header.mapOffset, pixelBytes / 3, total) || !Inside(header.rowMarksOffset, header.height, total))
         return 3;
 
 #ifndef __SANITIZE_ADDRESS__
@@ -191,6 +192,10 @@ int main(int argc, char** argv)
     FastHostState& host = FastHost();
     host.header = &header;
     host.pixels = bytes + header.pixelsOffset;
+    host.map = bytes + header.mapOffset;
+    host.rowMarks = bytes + header.rowMarksOffset;
+    host.width = header.width;
+    host.keepMap = header.keepMap != 0;
     for (int slot = 0; slot < 2; ++slot)
     {
         const uint64_t size = static_cast<uint64_t>(header.imageWidth[slot]) * header.imageHeight[slot] * 3;
@@ -215,27 +220,33 @@ int main(int argc, char** argv)
     if (header.chunkRows < 1)
         header.chunkRows = 1;
     std::vector<char> ok(threads, 0);
-    std::vector<uint64_t> wrapped(threads, 0);
+    std::vector<FastProblemCounts> problems(threads);
     std::vector<std::thread> bands(threads);
     for (int k = 0; k < threads; ++k)
     {
         bands[k] = std::thread([&, k] {
             std::string why;
             // A slice's number only names its generator, which it never uses.
-            ok[k] = RunBand(k % kFastBands, header, script, wrapped[k], why);
+            ok[k] = RunBand(k % kFastBands, header, script, problems[k], why);
             if (!ok[k])
                 Fail(header, why);
         });
     }
     bool all = true;
-    uint64_t count = 0;
+    FastProblemCounts sum;
     for (int k = 0; k < threads; ++k)
     {
         bands[k].join();
         all = all && ok[k];
-        count += wrapped[k];
+        sum.wrapped += problems[k].wrapped;
+        sum.nan += problems[k].nan;
+        sum.infinite += problems[k].infinite;
+        sum.notNumber += problems[k].notNumber;
     }
-    header.wrapped = count;
+    header.wrapped = sum.wrapped;
+    header.nan = sum.nan;
+    header.infinite = sum.infinite;
+    header.notNumber = sum.notNumber;
     header.finished.store(all ? 1 : 0, std::memory_order_release);
     return all ? 0 : 1;
 }
