@@ -110,6 +110,66 @@ void ComparePaths(const std::vector<unsigned char>& base, int32_t side, int pair
     }
 }
 
+// Lua 5.2 against the fast engine (LuaJIT in its worker process, started for
+// every render, the copy back included), both on every CPU the process may
+// use, alternating pairs, medians. The worker is looked for beside this
+// program (the build links it there).
+void CompareEngines(const std::vector<unsigned char>& base, int32_t side, int pairs)
+{
+    const char* heavy = "local a = 0\nfor i = 1, 6 do a = a + math.sin(nx * i * 3.1) * math.cos(ny * i * 2.7) end\n"
+                        "return 128 + a * 20, math.atan2(ny - 0.5, nx - 0.5) * 40, math.tan(nx + nt) * 50";
+    const struct
+    {
+        const char* name;
+        const char* script;
+        int32_t size;
+    } cases[] = {
+        {"gradient", "local r=nx*255\nlocal g=ny*255\nlocal b=seqIndex\nreturn r, g, b", 4096},
+        {"heavy trigonometry", heavy, 4096},
+        {"math-heavy", "local d = math.sqrt((nx-0.5)^2 + (ny-0.5)^2)\n"
+                       "return 128 + 127 * math.sin(d * 40 - nt * 6.28), d * 255, 255 - d * 255", 2048},
+        {"math.random", "return math.random(0, 255), math.random(0, 255), math.random(0, 255)", 2048},
+        {"GetRGB wrap", "return C.GetRGB(0, x * 1.37, y * 0.73, 1)", 2048},
+        {"GetRGBNormal", "return C.GetRGBNormal(1, nx * 2, ny * 2, 1)", 2048},
+        {"GetRGBQuad 8x8 box", "return C.GetRGBQuad(0, x, y, x + 8, y, x, y + 8, x + 8, y + 8)", 512},
+        {"counter (stateful)", "n = (n or 0) + 1\nreturn n % 256, nx * 255, 0", 2048},
+    };
+    std::printf("\nLua 5.2 against the fast engine, %d alternating pairs, medians\n", pairs);
+    std::printf("%-20s %9s %11s %11s %8s  %s\n", "script", "size", "lua ms", "fast ms", "speedup", "path taken");
+    for (const auto& c : cases)
+    {
+        RenderRequest request;
+        request.scriptText = c.script;
+        request.width = c.size;
+        request.height = c.size;
+        request.images[0] = {base.data(), side, side};
+        request.images[1] = {base.data(), side, side};
+        RenderRequest fastRequest = request;
+        fastRequest.fastEngine = true;
+        std::vector<double> lua;
+        std::vector<double> fast;
+        wxString path;
+        wxString luaPath;
+        for (int i = 0; i < pairs; ++i)
+        {
+            if (i % 2 == 0)
+            {
+                lua.push_back(TimeOnce(request, 0, luaPath));
+                fast.push_back(TimeOnce(fastRequest, 0, path));
+            }
+            else
+            {
+                fast.push_back(TimeOnce(fastRequest, 0, path));
+                lua.push_back(TimeOnce(request, 0, luaPath));
+            }
+        }
+        const double l = Median(lua);
+        const double f = Median(fast);
+        std::printf("%-20s %4dx%-4d %11.1f %11.1f %7.2fx  %s\n", c.name, c.size, c.size, l, f, l / f,
+                    static_cast<const char*>(path.utf8_str()));
+    }
+}
+
 // The window's thread wakes every few milliseconds while a render runs (it
 // repaints, reads Escape). How late those wake-ups come with every CPU
 // rendering against all but one (the window's default), alternating.
@@ -202,6 +262,7 @@ int main(int argc, char** argv)
     }
 
     ComparePaths(base, side, pairs);
+    CompareEngines(base, side, pairs);
     CompareWaitingThread(pairs);
 
     // Cancel latency: from setting the flag to the render's return.
