@@ -271,6 +271,7 @@ int main(int argc, char** argv)
         "return C.GetRGBQuad(0, 0, 0, 1e9, 0, 0, 1e9, 1e9, 1e9)",
         "-- SERIAL\nwhile true do end",
     };
+    for (const bool fastEngine : {false, true})
     for (const char* script : runaway)
     {
         std::atomic<bool> cancel{false};
@@ -278,16 +279,18 @@ int main(int argc, char** argv)
         request.scriptText = script;
         request.images[0] = {base.data(), side, side};
         request.cancel = &cancel;
+        request.fastEngine = fastEngine;
         Clock::time_point flagged;
         std::thread canceller([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             flagged = Clock::now();
             cancel.store(true);
         });
-        RenderScript(request);
+        const RenderResult result = RenderScript(request);
         const auto returned = Clock::now();
         canceller.join();
-        std::printf("cancel latency %-58s %8.2f ms\n", script, Milliseconds(returned - flagged));
+        std::printf("cancel latency %-58s %8.2f ms  %s\n", script, Milliseconds(returned - flagged),
+                    static_cast<const char*>(result.renderPath.utf8_str()));
     }
     return 0;
 }
