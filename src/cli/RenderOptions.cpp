@@ -542,10 +542,11 @@ bool ReadTrace(const wxCmdLineParser& parser, RenderOptions& options, wxString& 
                                    options.width, options.height, options.width - 1, options.height - 1);
         return false;
     }
-    if (options.sequence || !options.animation.empty() || options.missing)
+    if (options.sequence || !options.animation.empty() || options.missing || options.watch || options.resume
+        || !options.problemMap.empty())
     {
         message = wxString::Format("%s traces one pixel of one image (--index); not with --sequence, --frames, "
-                                   "--task, --animation or --missing",
+                                   "--task, --animation, --missing, --resume, --watch or --problem-map",
                                    option);
         return false;
     }

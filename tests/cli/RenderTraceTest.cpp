@@ -102,6 +102,8 @@ TEST_F(RenderCli, ARunawayTraceEndsAtTheTimeLimitWithWhatItDid)
 TEST_F(RenderCli, TraceRefusesABadPixelOrAnImageSequence)
 {
     Write("s.txt", "return 1, 2, 3\n");
+    const char* const kOneImage = "--trace traces one pixel of one image (--index); not with --sequence, --frames, "
+                                  "--task, --animation, --missing, --resume, --watch or --problem-map";
     const struct
     {
         const char* arguments;
@@ -112,9 +114,12 @@ TEST_F(RenderCli, TraceRefusesABadPixelOrAnImageSequence)
         {"--trace 3", "--trace must be X,Y, two whole numbers, not \"3\""},
         {"--trace a,b", "--trace must be X,Y, two whole numbers, not \"a,b\""},
         {"--trace 1,1 --trace-json 1,1", "--trace and --trace-json both trace a pixel; give one of them"},
-        {"--trace 1,1 --sequence --max 3",
-         "--trace traces one pixel of one image (--index); not with --sequence, --frames, --task, --animation or "
-         "--missing"},
+        {"--trace 1,1 --sequence --max 3", kOneImage},
+        {"--trace 1,1 --watch -o o.png", kOneImage},
+        {"--trace 1,1 --problem-map map.png", kOneImage},
+        {"--trace-json 1,1 --resume --max 3",
+         "--trace-json traces one pixel of one image (--index); not with --sequence, --frames, --task, --animation, "
+         "--missing, --resume, --watch or --problem-map"},
     };
     for (const auto& c : cases)
     {
