@@ -17,7 +17,9 @@ extern "C" {
 #include <clocale>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 static_assert(kFastProblemWrapped == kProblemWrapped && kFastProblemNaN == kProblemNaN
                   && kFastProblemInfinite == kProblemInfinite && kFastProblemNotNumber == kProblemNotNumber,
@@ -103,6 +105,38 @@ void TakeProblems(const RenderRequest& request, const FastJobHeader& header, con
         if (row != nullptr)
             std::memcpy(row, map + static_cast<size_t>(y) * width, width);
     }
+}
+
+// The copy back of a large frame is memory-bound: one thread moves about a
+// third of what the machine can, so the rows are shared out in chunks.
+void CopyInParallel(unsigned char* to, const unsigned char* from, size_t bytes, int32_t threads)
+{
+    constexpr size_t kChunk = size_t(4) << 20;
+    const size_t wanted = threads > 0 ? size_t(threads) : size_t(UsableCpuCount());
+    const size_t count = std::max<size_t>(1, std::min<size_t>({wanted, 8, bytes / kChunk}));
+    if (count == 1)
+    {
+        std::memcpy(to, from, bytes);
+        return;
+    }
+    const size_t share = (bytes + count - 1) / count;
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < count; ++k)
+    {
+        const size_t first = k * share;
+        const size_t n = std::min(share, bytes - first);
+        try
+        {
+            helpers.emplace_back([=] { std::memcpy(to + first, from + first, n); });
+        }
+        catch (const std::system_error&)
+        {
+            std::memcpy(to + first, from + first, n);  // no thread to spare: this one does it
+        }
+    }
+    std::memcpy(to, from, std::min(share, bytes));
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 }  // namespace
@@ -268,7 +302,7 @@ bool RenderFast(const RenderRequest& request, RenderResult& result, std::string&
     }
     prefault.Join();
     TakeProblems(request, *header, bytes + at.map, bytes + at.rowMarks, result);
-    std::memcpy(resultPixels, bytes + at.pixels, pixelBytes);
+    CopyInParallel(resultPixels, bytes + at.pixels, pixelBytes, request.threads);
     if (request.rowsDone != nullptr && request.height > counted)
         request.rowsDone->fetch_add(request.height - counted, std::memory_order_relaxed);
     SetResultErrors(request, {}, result);
