@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -57,6 +58,29 @@ double TimeOnce(RenderRequest request, int32_t threads, wxString& path)
     return ms;
 }
 
+// Times a and b in alternating pairs, which one goes first alternating too;
+// their medians.
+template <typename A, typename B>
+std::pair<double, double> AlternatingMedians(int pairs, A a, B b)
+{
+    std::vector<double> as;
+    std::vector<double> bs;
+    for (int i = 0; i < pairs; ++i)
+    {
+        if (i % 2 == 0)
+        {
+            as.push_back(a());
+            bs.push_back(b());
+        }
+        else
+        {
+            bs.push_back(b());
+            as.push_back(a());
+        }
+    }
+    return {Median(as), Median(bs)};
+}
+
 // The default thread count against four bands in alternating pairs (which
 // goes first alternates too), medians of each.
 void ComparePaths(const std::vector<unsigned char>& base, int32_t side, int pairs)
@@ -86,25 +110,11 @@ void ComparePaths(const std::vector<unsigned char>& base, int32_t side, int pair
         request.width = c.size;
         request.height = c.size;
         request.images[0] = {base.data(), side, side};
-        std::vector<double> bands;
-        std::vector<double> fast;
         wxString path;
         wxString bandPath;
-        for (int i = 0; i < pairs; ++i)
-        {
-            if (i % 2 == 0)
-            {
-                bands.push_back(TimeOnce(request, kRenderBands, bandPath));
-                fast.push_back(TimeOnce(request, 0, path));
-            }
-            else
-            {
-                fast.push_back(TimeOnce(request, 0, path));
-                bands.push_back(TimeOnce(request, kRenderBands, bandPath));
-            }
-        }
-        const double b = Median(bands);
-        const double f = Median(fast);
+        const auto [b, f] = AlternatingMedians(
+            pairs, [&] { return TimeOnce(request, kRenderBands, bandPath); },
+            [&] { return TimeOnce(request, 0, path); });
         std::printf("%-20s %4dx%-4d %11.1f %11.1f %7.2fx  %s\n", c.name, c.size, c.size, b, f, b / f,
                     static_cast<const char*>(path.utf8_str()));
     }
@@ -146,25 +156,10 @@ void CompareEngines(const std::vector<unsigned char>& base, int32_t side, int pa
         request.images[1] = {base.data(), side, side};
         RenderRequest fastRequest = request;
         fastRequest.fastEngine = true;
-        std::vector<double> lua;
-        std::vector<double> fast;
         wxString path;
         wxString luaPath;
-        for (int i = 0; i < pairs; ++i)
-        {
-            if (i % 2 == 0)
-            {
-                lua.push_back(TimeOnce(request, 0, luaPath));
-                fast.push_back(TimeOnce(fastRequest, 0, path));
-            }
-            else
-            {
-                fast.push_back(TimeOnce(fastRequest, 0, path));
-                lua.push_back(TimeOnce(request, 0, luaPath));
-            }
-        }
-        const double l = Median(lua);
-        const double f = Median(fast);
+        const auto [l, f] = AlternatingMedians(
+            pairs, [&] { return TimeOnce(request, 0, luaPath); }, [&] { return TimeOnce(fastRequest, 0, path); });
         std::printf("%-20s %4dx%-4d %11.1f %11.1f %7.2fx  %s\n", c.name, c.size, c.size, l, f, l / f,
                     static_cast<const char*>(path.utf8_str()));
     }
